@@ -1,0 +1,243 @@
+#include "cli/app.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "cli/options.h"
+#include "cli/output.h"
+#include "cli/puzzle_line.h"
+#include "run/convert.h"
+#include "run/presets.h"
+#include "run/solve_run.h"
+
+#ifndef SUDOKU_VERSION
+#define SUDOKU_VERSION "0"
+#endif
+
+namespace sudoku::cli {
+namespace {
+
+constexpr std::string_view kProgram = "sudoku-report";
+
+// Control bytes from the input are shown escaped, so that no file can drive the terminal.
+std::string Printable(std::string_view text) {
+  std::string shown;
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    } else {
+      shown += ch;
+    }
+  }
+  return shown;
+}
+
+void SayError(std::FILE* err, std::string_view where, std::string_view message) {
+  std::string line(kProgram);
+  line += ": ";
+  if (!where.empty()) {
+    line += Printable(where);
+    line += ": ";
+  }
+  line += Printable(message);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), err);
+  std::fflush(err);
+}
+
+class LineReader {
+ public:
+  enum class Status { Line, TooLong, End, Error };
+
+  explicit LineReader(std::FILE* in) : in_(in) {}
+
+  Status Next(std::string& line) {
+    line.clear();
+    bool tooLong = false;
+    while (true) {
+      const int ch = getc_unlocked(in_);
+      if (ch == EOF) {
+        if (std::ferror(in_)) return Status::Error;
+        if (line.empty() && !tooLong && !sawAny_) return Status::End;
+        sawAny_ = false;
+        return tooLong ? Status::TooLong : Status::Line;
+      }
+      sawAny_ = true;
+      if (ch == '\n') {
+        sawAny_ = false;
+        return tooLong ? Status::TooLong : Status::Line;
+      }
+      if (line.size() < kMaxLineBytes) {
+        line += static_cast<char>(ch);
+      } else {
+        tooLong = true;
+        line.clear();
+        line.shrink_to_fit();
+      }
+    }
+  }
+
+ private:
+  std::FILE* in_;
+  bool sawAny_ = false;
+};
+
+class App {
+ public:
+  App(const TCliOptions& options, TStreams io, std::atomic<bool>& stop)
+      : o_(options), io_(io), stop_(stop), report_(io.out, options.encoding, &stop) {}
+
+  int Run() {
+    for (const std::string& caption : o_.presets) {
+      if (!Solve(FindPreset(caption)->digits, "--preset " + caption)) return Finish();
+    }
+    std::vector<std::string> files = o_.files;
+    if (files.empty() && o_.presets.empty()) files.emplace_back("-");
+    for (const std::string& name : files) {
+      if (!ReadSource(name)) return Finish();
+    }
+    return Finish();
+  }
+
+ private:
+  int Finish() {
+    report_.Flush();
+    if (report_.Failed()) {
+      if (report_.Error() == EPIPE) return kExitBrokenPipe;
+      SayError(io_.err, "", std::string("write error: ") + std::strerror(report_.Error()));
+      return kExitUsage;
+    }
+    if (stop_.load()) return kExitInterrupted;
+    return status_;
+  }
+
+  void Raise(int status) {
+    if (status > status_) status_ = status;
+  }
+
+  // False when the program should end now (interrupted, or the output is gone).
+  bool ReadSource(const std::string& name) {
+    std::FILE* in = io_.in;
+    if (name != "-") {
+      in = std::fopen(name.c_str(), "rb");
+      if (in == nullptr) {
+        SayError(io_.err, "", "cannot read '" + name + "': " + std::strerror(errno));
+        Raise(kExitUsage);
+        return true;
+      }
+    }
+    LineReader reader(in);
+    std::string line;
+    long lineNumber = 0;
+    bool go = true;
+    while (go) {
+      errno = 0;
+      const LineReader::Status status = reader.Next(line);
+      if (status == LineReader::Status::End) break;
+      if (status == LineReader::Status::Error) {
+        if (errno == EINTR && !stop_.load()) {
+          std::clearerr(in);
+          continue;
+        }
+        if (!stop_.load()) {
+          SayError(io_.err, "", "cannot read '" + name + "': " + std::strerror(errno));
+          Raise(kExitUsage);
+        }
+        break;
+      }
+      ++lineNumber;
+      const std::string where = name + ":" + std::to_string(lineNumber);
+      if (status == LineReader::Status::TooLong) {
+        SayError(io_.err, where,
+                 "not a puzzle: longer than " + std::to_string(kMaxLineBytes) + " bytes");
+        Raise(kExitRefused);
+        continue;
+      }
+      go = Solve(line, where);
+    }
+    if (in != io_.in) std::fclose(in);
+    return go && !stop_.load();
+  }
+
+  bool Solve(std::string_view line, const std::string& where) {
+    const TPuzzleLine puzzle = ReadPuzzleLine(line);
+    if (puzzle.kind == TPuzzleLine::Kind::Skip) return true;
+    if (puzzle.kind == TPuzzleLine::Kind::NotPuzzle) {
+      SayError(io_.err, where, puzzle.error);
+      Raise(kExitRefused);
+      return true;
+    }
+    try {
+      if (o_.summary) {
+        TNullReport none;
+        const TRunSummary s =
+            SolveRun(puzzle.cells, o_.run, none, TRunControl{0, &stop_});
+        if (!stop_.load()) report_.WriteRaw(SummaryLine(puzzle, s));
+      } else {
+        SolveRun(puzzle.cells, o_.run, report_, TRunControl{o_.maxPrinted, &stop_});
+      }
+    } catch (const EConvertError& error) {
+      SayError(io_.err, where, error.what());
+      Raise(kExitRefused);
+    }
+    report_.Flush();
+    return !stop_.load();
+  }
+
+  static std::string SummaryLine(const TPuzzleLine& puzzle, const TRunSummary& s) {
+    std::string line;
+    for (const std::string& text : puzzle.cells) {
+      const int value = ParseCellValue(text);
+      line += value == 0 ? '.' : static_cast<char>('0' + value);
+    }
+    line += ' ' + std::to_string(s.givens) + ' ' + std::to_string(s.filled) + ' ' +
+            std::to_string(s.solutions) + '\n';
+    return line;
+  }
+
+  const TCliOptions& o_;
+  TStreams io_;
+  std::atomic<bool>& stop_;
+  TStreamReport report_;
+  int status_ = kExitOk;
+};
+
+void ListPresets(std::FILE* out) {
+  for (const TPreset& preset : Presets()) {
+    std::fprintf(out, "%.*s\t%.*s\n", static_cast<int>(preset.caption.size()),
+                 preset.caption.data(), static_cast<int>(preset.digits.size()),
+                 preset.digits.data());
+  }
+}
+
+}  // namespace
+
+int RunCli(std::span<const std::string_view> args, TStreams io, std::atomic<bool>& stop) {
+  auto parsed = ParseCommandLine(args);
+  if (const auto* usage = std::get_if<TUsageError>(&parsed)) {
+    SayError(io.err, "", usage->message);
+    std::fprintf(io.err, "Try '%s --help' for more information.\n", kProgram.data());
+    return kExitUsage;
+  }
+  const TCliOptions& options = std::get<TCliOptions>(parsed);
+  if (options.help) {
+    std::fwrite(HelpText().data(), 1, HelpText().size(), io.out);
+    return std::fflush(io.out) == 0 ? kExitOk : kExitUsage;
+  }
+  if (options.version) {
+    std::fprintf(io.out, "%s %s\n", kProgram.data(), SUDOKU_VERSION);
+    return std::fflush(io.out) == 0 ? kExitOk : kExitUsage;
+  }
+  if (options.listPresets) {
+    ListPresets(io.out);
+    return std::fflush(io.out) == 0 ? kExitOk : kExitUsage;
+  }
+  return App(options, io, stop).Run();
+}
+
+}  // namespace sudoku::cli

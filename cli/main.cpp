@@ -1,0 +1,25 @@
+#include <csignal>
+#include <string_view>
+#include <vector>
+
+#include "cli/app.h"
+
+namespace {
+
+std::atomic<bool> gStop{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler stores to it");
+
+extern "C" void OnInterrupt(int) { gStop.store(true); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // No SA_RESTART: a read blocked on a terminal returns, so Ctrl+C is seen at once.
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  return sudoku::cli::RunCli(args, {stdin, stdout, stderr}, gStop);
+}

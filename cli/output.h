@@ -1,0 +1,44 @@
+// Report lines to a stream, re-encoded on the way.
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "cli/options.h"
+#include "run/report.h"
+
+namespace sudoku::cli {
+
+class TStreamReport final : public TReport {
+ public:
+  // A write that fails raises stopOnFailure, so that a search writing into a closed pipe ends.
+  TStreamReport(std::FILE* out, TEncoding encoding, std::atomic<bool>* stopOnFailure);
+
+  // Every report starts on a fresh stretch of the stream; nothing can be taken back.
+  void Clear() override {}
+  void Add(std::string_view line) override;
+
+  // Text that is ASCII already, such as the summary lines.
+  void WriteRaw(std::string_view text);
+  void Flush();
+
+  bool Failed() const { return error_ != 0; }
+  int Error() const { return error_; }
+
+ private:
+  void Write(std::string_view bytes);
+
+  std::FILE* out_;
+  TEncoding encoding_;
+  std::atomic<bool>* stopOnFailure_;
+  std::string buffer_;
+  int error_ = 0;
+};
+
+// The UTF-8 text of a Windows-1253 byte string.
+std::string Windows1253ToUtf8(std::string_view text);
+void AppendUtf8(std::string& utf8, std::string_view windows1253);
+
+}  // namespace sudoku::cli

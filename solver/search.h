@@ -1,0 +1,41 @@
+// The enhanced technique: every completion of a board, in ascending order of its 81 digits.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+
+#include "solver/board.h"
+
+namespace sudoku {
+
+// Told of each printed solution the moment it is found; number counts from 1.
+class TSolutionSink {
+ public:
+  virtual void OnSolution(const TBoard& solution, std::int64_t number) = 0;
+
+ protected:
+  ~TSolutionSink() = default;
+};
+
+inline constexpr std::int64_t kNoPrintCap = std::numeric_limits<std::int64_t>::max();
+
+struct TSearchLimits {
+  // Solutions past this many are counted but not passed to the sink.
+  std::int64_t maxPrinted = kNoPrintCap;
+  // Set from any thread to end the search; polled often enough to stop within milliseconds.
+  const std::atomic<bool>* stop = nullptr;
+};
+
+struct TSearchResult {
+  std::int64_t SolutionCount = 0;
+  std::int64_t Printed = 0;
+  bool Stopped = false;
+};
+
+// The caller's board is not changed. Conflicting givens are not detected; a full board is one
+// solution as it stands.
+TSearchResult EnhancedSearch(const TBoard& board, TSolutionSink& sink,
+                             const TSearchLimits& limits = {});
+
+}  // namespace sudoku

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "solver/basic.h"
+#include "tests/support/greek.h"
+
+namespace sudoku {
+namespace {
+
+struct Placement {
+  int row, column, digit, filledAfter;
+  bool operator==(const Placement&) const = default;
+};
+
+// Runs passes as the solve run does and records what each one did.
+struct Technique final : TPlacementListener {
+  explicit Technique(std::string_view puzzle) {
+    for (int k = 0; k < 81; ++k) {
+      const char ch = puzzle[k];
+      state.grid.Value(k / 9 + 1, k % 9 + 1) = static_cast<std::int8_t>(ch == '.' ? 0 : ch - '0');
+      if (ch != '.' && ch != '0') ++state.FilledCount;
+    }
+    state.PrevCandidateTotal = 729;
+  }
+
+  void OnPlaced(int row, int column, int digit) override {
+    placements.push_back({row, column, digit, state.FilledCount});
+  }
+
+  // One pass; returns its candidate total.
+  int Pass() {
+    BasicPass(state, this);
+    totals.push_back(CandidateTotal(state.grid));
+    return totals.back();
+  }
+
+  void RunToEnd() {
+    do Pass();
+    while (state.BasicDone == 0);
+  }
+
+  std::string Values() const {
+    std::string values;
+    for (int r = 1; r <= 9; ++r) {
+      for (int c = 1; c <= 9; ++c) values += static_cast<char>('0' + state.grid.Value(r, c));
+    }
+    return values;
+  }
+
+  TBasicState state;
+  std::vector<Placement> placements;
+  std::vector<int> totals;
+};
+
+std::string WithCells(std::string_view base, const std::vector<std::pair<int, char>>& cells) {
+  std::string puzzle(base);
+  for (const auto& [index, ch] : cells) puzzle[index] = ch;
+  return puzzle;
+}
+
+std::string FromGivens(const std::vector<std::array<int, 3>>& givens) {
+  std::string puzzle(81, '.');
+  for (const auto& [r, c, d] : givens) puzzle[9 * (r - 1) + c - 1] = static_cast<char>('0' + d);
+  return puzzle;
+}
+
+TEST(BasicPass, WorkedExamplePlacesOnceByThePointingPair) {
+  Technique t(FromGivens({{1, 3, 4}, {2, 5, 6}, {4, 6, 6}, {4, 7, 5}, {4, 9, 3}, {5, 6, 8},
+                          {5, 7, 1}, {5, 9, 6}, {6, 2, 7}, {6, 5, 3}, {7, 5, 7}, {7, 9, 5},
+                          {8, 9, 1}, {9, 1, 1}, {9, 3, 7}}));
+  EXPECT_EQ(t.Pass(), 378);
+  EXPECT_EQ(t.placements, (std::vector<Placement>{{8, 7, 7, 16}}));
+  EXPECT_EQ(t.state.BasicDone, 0);
+  EXPECT_EQ(t.state.PrevCandidateTotal, 378);
+  // The pointing pair of block 6 cleared 7 from the rest of column 8.
+  EXPECT_EQ(t.state.grid(1, 8, 7), 0);
+  EXPECT_EQ(t.state.grid(2, 8, 7), 0);
+}
+
+TEST(BasicPass, EmptyGridStallsAtOnce) {
+  Technique t(std::string(81, '.'));
+  EXPECT_EQ(t.Pass(), 729);
+  EXPECT_EQ(t.state.BasicDone, 1);
+  EXPECT_TRUE(t.placements.empty());
+  for (int r = 1; r <= 9; ++r) {
+    for (int c = 1; c <= 9; ++c) {
+      EXPECT_EQ(t.state.grid(r, c, TWorkGrid::kCount), 9);
+      EXPECT_EQ(t.state.grid(r, TWorkGrid::kTally, c), 9);  // row tally of digit c
+      EXPECT_EQ(t.state.grid(TWorkGrid::kTally, r, c), 9);  // column tally of digit c
+    }
+  }
+}
+
+TEST(BasicPass, PassesAndTotalsUntilItStalls) {
+  struct Case {
+    const char* name;
+    std::string puzzle;
+    std::vector<int> totals;
+    std::vector<Placement> placements;
+  };
+  const std::string solved(test::kSolved);
+  const Case cases[] = {
+      {"complete grid", solved, {0, 0}, {}},
+      // The filled cell keeps its one flag until the next pass rebuilds the candidates.
+      {"one cell emptied", WithCells(solved, {{40, '.'}}), {1, 0, 0}, {{5, 5, 5, 81}}},
+      // Row 1 reads 534678912: the row step places the digits in their order, not the columns'.
+      {"row 1 emptied",
+       std::string(9, '.') + solved.substr(9),
+       {9, 0, 0},
+       {{1, 8, 1, 73},
+        {1, 9, 2, 74},
+        {1, 2, 3, 75},
+        {1, 3, 4, 76},
+        {1, 1, 5, 77},
+        {1, 4, 6, 78},
+        {1, 5, 7, 79},
+        {1, 6, 8, 80},
+        {1, 7, 9, 81}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Technique t(c.puzzle);
+    t.RunToEnd();
+    EXPECT_EQ(t.totals, c.totals);
+    EXPECT_EQ(t.placements, c.placements);
+    EXPECT_EQ(t.Values(), solved);
+    EXPECT_EQ(t.state.FilledCount, 81);
+  }
+}
+
+TEST(BasicPass, GridWithoutSolutionGetsTwoOnesInBlock1) {
+  std::vector<std::array<int, 3>> givens;
+  for (int c = 2; c <= 9; ++c) givens.push_back({1, c, c});
+  const int column2[] = {4, 3, 5, 6, 7, 8, 9};
+  for (int r = 3; r <= 9; ++r) givens.push_back({r, 2, column2[r - 3]});
+  Technique t(FromGivens(givens));
+  t.Pass();
+  ASSERT_GE(t.placements.size(), 2u);
+  EXPECT_EQ(t.placements[0], (Placement{1, 1, 1, 16}));  // row step
+  EXPECT_EQ(t.placements[1], (Placement{2, 2, 1, 17}));  // column step
+  EXPECT_EQ(t.state.grid.Value(1, 1), 1);
+  EXPECT_EQ(t.state.grid.Value(2, 2), 1);
+}
+
+TEST(BasicPass, SingleInRowAndColumnIsPlacedOnce) {
+  Technique t(WithCells(std::string(test::kSolved), {{0, '.'}}));
+  t.Pass();
+  EXPECT_EQ(t.placements, (std::vector<Placement>{{1, 1, 5, 81}}));
+  EXPECT_EQ(t.state.FilledCount, 81);
+}
+
+TEST(BasicPass, MarginsOtherThanTalliesStayZero) {
+  Technique t(FromGivens({{1, 3, 4}, {2, 5, 6}, {4, 6, 6}, {5, 7, 1}}));
+  t.RunToEnd();
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_EQ(t.state.grid(i, 10, 0), 0);
+    EXPECT_EQ(t.state.grid(i, 10, 10), 0);
+    EXPECT_EQ(t.state.grid(10, i, 0), 0);
+    EXPECT_EQ(t.state.grid(10, i, 10), 0);
+  }
+  for (int slot = 0; slot <= 10; ++slot) EXPECT_EQ(t.state.grid(10, 10, slot), 0);
+}
+
+}  // namespace
+}  // namespace sudoku

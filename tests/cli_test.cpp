@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/puzzle_line.h"
+#include "run/solve_run.h"
+#include "tests/support/greek.h"
+#include "tests/support/program.h"
+
+namespace sudoku {
+namespace {
+
+using test::RunProgram;
+using test::TempFile;
+
+const std::string kProgram = SUDOKU_REPORT_PATH;
+
+const std::string kTwoSolutions = [] {
+  std::string puzzle(test::kSolved);
+  for (int index : {32, 35, 41, 44}) puzzle[index] = '.';
+  return puzzle;
+}();
+const std::string kEasy = std::string(9, '.') + std::string(test::kSolved.substr(9));
+
+// The report the engine writes for a puzzle, as the program prints it.
+std::string Expected(const std::string& puzzle, TRunOptions options = {}, bool utf8 = true) {
+  TMemoryReport report;
+  SolveRun(test::Cells(puzzle), options, report);
+  std::string text;
+  for (const auto& line : report.lines) text += (utf8 ? test::ToUtf8(line) : line) + "\n";
+  return text;
+}
+
+TEST(SudokuReport, WritesTheEngineReportOfEachPuzzleInOrder) {
+  const std::string file = TempFile("two.txt", "# two puzzles\n" + kTwoSolutions + "\r\n\n" + kEasy);
+  const auto result = RunProgram(kProgram, {file, "-"}, kEasy + "\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, Expected(kTwoSolutions) + Expected(kEasy) + Expected(kEasy));
+}
+
+TEST(SudokuReport, OptionsReachTheRun) {
+  struct Case {
+    std::vector<std::string> args;
+    TRunOptions options;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {{}, {false, true, true}, true},
+      {{"--steps"}, {true, true, true}, true},
+      {{"--no-basic"}, {false, true, false}, true},
+      {{"--no-enhanced", "--steps"}, {true, false, true}, true},
+      {{"--encoding", "windows-1253"}, {false, true, true}, false},
+      {{"--encoding=windows-1253", "--no-basic", "--no-enhanced"}, {false, false, false}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    for (const auto& puzzle : {kTwoSolutions, kEasy}) {
+      const auto result = RunProgram(kProgram, c.args, puzzle + "\n");
+      EXPECT_EQ(result.exitStatus, 0);
+      EXPECT_EQ(result.out, Expected(puzzle, c.options, c.utf8));
+    }
+  }
+}
+
+TEST(SudokuReport, CommaSeparatedCellsGoToTheConversionAsTheyStand) {
+  std::string line;
+  for (int k = 0; k < 81; ++k) {
+    if (k > 0) line += ',';
+    const char ch = kTwoSolutions[k];
+    // Blanks before, signs and hexadecimal are read as the window reads them.
+    line += ch == '.' ? std::string(k % 2 ? " 0" : "-0") : (k % 3 ? std::string("x") : " +") + ch;
+  }
+  const auto result = RunProgram(kProgram, {}, line + "\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, Expected(kTwoSolutions));
+}
+
+TEST(SudokuReport, RefusedLinesAreNamedOnStandardError) {
+  std::string badCell = kEasy;
+  badCell[5] = 'a';
+  std::string commas(80, ',');
+  commas.insert(40, "12");
+  const std::string input = kEasy + "\n" + badCell + "\n12345\n" + std::string(80, ',') + ",,\n" +
+                            commas + "\n" + kEasy + "\n";
+  const auto result = RunProgram(kProgram, {}, input);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err,
+            "sudoku-report: -:2: 'a' is not a valid integer value\n"
+            "sudoku-report: -:3: not a puzzle: 5 characters, expected 81\n"
+            "sudoku-report: -:4: not a puzzle: 83 cell texts, expected 81\n"
+            "sudoku-report: -:5: '' is not a valid integer value\n");
+  EXPECT_EQ(result.out, Expected(kEasy) + Expected(kEasy));
+
+  commas = std::string(80, ',');
+  commas.insert(0, "12");
+  const std::string file = TempFile("range.txt", commas + "\n");
+  const auto range = RunProgram(kProgram, {file});
+  EXPECT_EQ(range.exitStatus, 1);
+  EXPECT_EQ(range.err, "sudoku-report: " + file + ":1: '12' is not a valid cell value (0 to 9)\n");
+}
+
+TEST(SudokuReport, UsageAndUnreadableFiles) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const std::string folder = std::filesystem::path(TempFile("x", "")).parent_path().string();
+  const Case cases[] = {
+      {{"--frobnicate"},
+       2,
+       "sudoku-report: unknown option '--frobnicate'\n"
+       "Try 'sudoku-report --help' for more information.\n"},
+      {{"--encoding", "latin-1"},
+       2,
+       "sudoku-report: unknown encoding 'latin-1' (use utf-8 or windows-1253)\n"
+       "Try 'sudoku-report --help' for more information.\n"},
+      {{"--max-printed", "-3"},
+       2,
+       "sudoku-report: --max-printed takes a whole number of 0 or more, not '-3'\n"
+       "Try 'sudoku-report --help' for more information.\n"},
+      {{"--encoding"},
+       2,
+       "sudoku-report: option '--encoding' needs a value\n"
+       "Try 'sudoku-report --help' for more information.\n"},
+      {{"/no/such/file"}, 2, "sudoku-report: cannot read '/no/such/file': No such file or directory\n"},
+      {{folder}, 2, "sudoku-report: cannot read '" + folder + "': Is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const auto result = RunProgram(kProgram, c.args, kEasy + "\n");
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_EQ(result.err, c.err);
+  }
+  // The files that can be read are still solved.
+  const auto mixed = RunProgram(kProgram, {"/no/such/file", "-"}, kEasy + "\n");
+  EXPECT_EQ(mixed.exitStatus, 2);
+  EXPECT_EQ(mixed.out, Expected(kEasy));
+}
+
+TEST(SudokuReport, HelpAndVersion) {
+  const auto help = RunProgram(kProgram, {"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: sudoku-report [OPTIONS] [FILE...]\n"));
+  const auto version = RunProgram(kProgram, {"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_TRUE(version.out.starts_with("sudoku-report "));
+}
+
+TEST(PuzzleLine, Forms) {
+  using Kind = cli::TPuzzleLine::Kind;
+  EXPECT_EQ(cli::ReadPuzzleLine("").kind, Kind::Skip);
+  EXPECT_EQ(cli::ReadPuzzleLine(" \t \r").kind, Kind::Skip);
+  EXPECT_EQ(cli::ReadPuzzleLine("# " + kEasy).kind, Kind::Skip);
+  const auto dots = cli::ReadPuzzleLine(kEasy + "\r");
+  ASSERT_EQ(dots.kind, Kind::Puzzle);
+  EXPECT_EQ(dots.cells[0], "0");
+  EXPECT_EQ(dots.cells[9], "6");
+  const auto spaced = cli::ReadPuzzleLine(" " + kEasy.substr(1));
+  ASSERT_EQ(spaced.kind, Kind::Puzzle);
+  EXPECT_EQ(spaced.cells[0], " ");  // refused later by the conversion, as in the window
+  const auto tooLong = cli::ReadPuzzleLine(kEasy + " ");
+  EXPECT_EQ(tooLong.kind, Kind::NotPuzzle);
+  EXPECT_EQ(tooLong.error, "not a puzzle: 82 characters, expected 81");
+}
+
+TEST(CommandLine, EndOfOptionsAndFiles) {
+  const std::vector<std::string_view> args = {"--steps", "a.txt", "-", "--", "--no-basic"};
+  const auto parsed = cli::ParseCommandLine(args);
+  ASSERT_TRUE(std::holds_alternative<cli::TCliOptions>(parsed));
+  const auto& o = std::get<cli::TCliOptions>(parsed);
+  EXPECT_TRUE(o.run.showBasicSteps);
+  EXPECT_TRUE(o.run.runBasic);
+  EXPECT_EQ(o.files, (std::vector<std::string>{"a.txt", "-", "--no-basic"}));
+}
+
+}  // namespace
+}  // namespace sudoku

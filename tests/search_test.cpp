@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "solver/search.h"
+#include "tests/support/greek.h"
+
+namespace sudoku {
+namespace {
+
+TBoard Board(std::string_view puzzle) {
+  TBoard board{};
+  for (int k = 0; k < 81; ++k) {
+    board[k] = static_cast<std::int8_t>(puzzle[k] == '.' ? 0 : puzzle[k] - '0');
+  }
+  return board;
+}
+
+struct Collect final : TSolutionSink {
+  void OnSolution(const TBoard& solution, std::int64_t number) override {
+    numbers.push_back(number);
+    boards.push_back(solution);
+  }
+  std::vector<std::int64_t> numbers;
+  std::vector<TBoard> boards;
+};
+
+TEST(CanPlace, ChecksRowColumnAndTheFourOtherBlockCells) {
+  struct Case {
+    int row, column;
+    std::vector<std::pair<int, int>> blockCells;
+  };
+  const Case table[] = {
+      {1, 1, {{2, 2}, {2, 3}, {3, 2}, {3, 3}}}, {1, 5, {{2, 4}, {2, 6}, {3, 4}, {3, 6}}},
+      {4, 7, {{5, 8}, {5, 9}, {6, 8}, {6, 9}}}, {5, 5, {{4, 4}, {4, 6}, {6, 4}, {6, 6}}},
+      {6, 3, {{4, 1}, {4, 2}, {5, 1}, {5, 2}}}, {9, 1, {{7, 2}, {7, 3}, {8, 2}, {8, 3}}},
+      {9, 9, {{7, 7}, {7, 8}, {8, 7}, {8, 8}}},
+  };
+  for (const auto& c : table) {
+    const auto row = static_cast<std::int8_t>(c.row);
+    const auto column = static_cast<std::int8_t>(c.column);
+    // Exactly the target, its row, its column and the four block cells block the digit.
+    int blocking = 0;
+    for (int r = 1; r <= 9; ++r) {
+      for (int k = 1; k <= 9; ++k) {
+        TBoard board{};
+        board[CellIndex(r, k)] = 6;
+        const bool inBlock =
+            std::find(c.blockCells.begin(), c.blockCells.end(), std::pair{r, k}) !=
+            c.blockCells.end();
+        const bool expected = !(r == c.row || k == c.column || inBlock);
+        SCOPED_TRACE(testing::Message() << "target (" << c.row << ", " << c.column
+                                        << "), digit at (" << r << ", " << k << ")");
+        EXPECT_EQ(CanPlace(board, 6, row, column), expected);
+        EXPECT_TRUE(CanPlace(board, 5, row, column));
+        if (!expected) ++blocking;
+      }
+    }
+    EXPECT_EQ(blocking, 21);
+  }
+}
+
+TEST(CanPlace, ValuesThatAreNotDigitsNeverBlock) {
+  TBoard board{};
+  board.fill(12);
+  board[CellIndex(1, 1)] = 0;
+  board[CellIndex(1, 2)] = -3;
+  for (std::int8_t d = 1; d <= 9; ++d) EXPECT_TRUE(CanPlace(board, d, 1, 1));
+  board[CellIndex(1, 1)] = 4;  // the target's own digit blocks, another does not
+  EXPECT_FALSE(CanPlace(board, 4, 1, 1));
+  EXPECT_TRUE(CanPlace(board, 5, 1, 1));
+}
+
+TEST(EnhancedSearch, EdgeCases) {
+  struct Case {
+    const char* name;
+    std::string puzzle;
+    std::int64_t count;
+  };
+  std::string solved(test::kSolved);
+  std::string conflicting = solved;
+  conflicting[1] = conflicting[0];  // two 5s in row 1
+  std::string firstDead(81, '.');
+  for (int k = 0; k < 8; ++k) firstDead[1 + k] = static_cast<char>('1' + k);
+  firstDead[9 * 4] = '9';
+  const Case table[] = {
+      {"full board", solved, 1},
+      {"full board with a conflict", conflicting, 1},
+      {"one empty cell", solved.substr(0, 80) + ".", 1},
+      {"first empty cell admits nothing", firstDead, 0},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.name);
+    const TBoard board = Board(c.puzzle);
+    const TBoard before = board;
+    Collect sink;
+    const TSearchResult result = EnhancedSearch(board, sink);
+    EXPECT_EQ(result.SolutionCount, c.count);
+    EXPECT_EQ(result.Printed, c.count);
+    EXPECT_FALSE(result.Stopped);
+    EXPECT_EQ(board, before);
+    if (c.count == 1) {
+      EXPECT_EQ(sink.numbers, std::vector<std::int64_t>{1});
+      std::string printed;
+      for (auto v : sink.boards[0]) printed += static_cast<char>('0' + v);
+      EXPECT_EQ(printed, c.name == std::string("full board with a conflict") ? conflicting : solved);
+    }
+  }
+}
+
+TEST(EnhancedSearch, OddValuesCountAsFilledAndNeverBlock) {
+  TBoard board = Board(test::kSolved);
+  board[0] = 12;
+  board[1] = -100;
+  board[80] = 0;
+  Collect sink;
+  EXPECT_EQ(EnhancedSearch(board, sink).SolutionCount, 1);
+  ASSERT_EQ(sink.boards.size(), 1u);
+  EXPECT_EQ(sink.boards[0][0], 12);
+  EXPECT_EQ(sink.boards[0][1], -100);
+  EXPECT_EQ(sink.boards[0][80], 9);
+}
+
+}  // namespace
+}  // namespace sudoku
