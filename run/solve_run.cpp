@@ -64,7 +64,7 @@ void RunEnhancedTechnique(TRunState& s, const TRunControl& control, TRunSummary&
   s.SolutionCount = 0;
   SolutionPrinter printer(s.report);
   const TSearchResult found =
-      EnhancedSearch(s.board, printer, TSearchLimits{control.maxPrinted, control.stop});
+      EnhancedSearch(s.board, printer, TSearchLimits{control.maxPrinted, control.stop, control.progress});
   s.SolutionCount = found.SolutionCount;
   summary.searched = true;
   summary.solutions = found.SolutionCount;

@@ -23,6 +23,7 @@ struct TRunOptions {
 struct TRunControl {
   std::int64_t maxPrinted = kNoPrintCap;
   const std::atomic<bool>* stop = nullptr;
+  std::atomic<std::int64_t>* progress = nullptr;  // solutions found so far, see TSearchLimits
 };
 
 // Everything one run holds; it lives for one call of SolveRun.

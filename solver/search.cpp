@@ -9,10 +9,14 @@ class Search {
 
   void Level(const TBoard& b) {
     if (result_.Stopped) return;
-    if ((++nodes_ & 0x3FF) == 0 && limits_.stop != nullptr &&
-        limits_.stop->load(std::memory_order_relaxed)) {
-      result_.Stopped = true;
-      return;
+    if ((++nodes_ & 0x3FF) == 0) {
+      if (limits_.progress != nullptr) {
+        limits_.progress->store(result_.SolutionCount, std::memory_order_relaxed);
+      }
+      if (limits_.stop != nullptr && limits_.stop->load(std::memory_order_relaxed)) {
+        result_.Stopped = true;
+        return;
+      }
     }
     int cell = 0;
     while (cell < 81 && b[cell] != 0) ++cell;
@@ -48,6 +52,7 @@ TSearchResult EnhancedSearch(const TBoard& board, TSolutionSink& sink,
                              const TSearchLimits& limits) {
   Search search(sink, limits);
   search.Level(board);
+  if (limits.progress != nullptr) limits.progress->store(search.result_.SolutionCount);
   return search.result_;
 }
 

@@ -25,6 +25,9 @@ struct TSearchLimits {
   std::int64_t maxPrinted = kNoPrintCap;
   // Set from any thread to end the search; polled often enough to stop within milliseconds.
   const std::atomic<bool>* stop = nullptr;
+  // When set, holds the number of solutions found so far, refreshed as often as stop is polled
+  // and exact when the search returns; another thread may read it while the search runs.
+  std::atomic<std::int64_t>* progress = nullptr;
 };
 
 struct TSearchResult {
