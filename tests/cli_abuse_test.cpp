@@ -181,16 +181,13 @@ TEST(CliAbuse, BinaryInputIsShownEscapedOnStandardError) {
       {std::string("7\0", 2), "7\\x00"},
       {"\x1b[2J\x07", "\\x1b[2J\\x07"},
       {"1\r2\x7f", "1\\x0d2\\x7f"},
-      {"\xff\xfe"
-       "5",
-       "\\xff\\xfe5"},                           // not UTF-8
-      {"\xce\x91\xce\xa9", "\xce\x91\xce\xa9"},  // "ΑΩ": UTF-8 passes as it is
-      {"\xce\x91\xce", "\xce\x91\\xce"},         // a sequence cut short
-      {"\xc2\x9b"
-       "31m",
-       "\\xc2\\x9b31m"},                    // U+009B, which terminals take for CSI
-      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a UTF-16 surrogate
-      {"\xc0\xaf", "\\xc0\\xaf"},           // an overlong "/"
+      {std::string("\xff\xfe") + "5", "\\xff\\xfe5"},      // not UTF-8
+      {"\xce\x91\xce\xa9", "\xce\x91\xce\xa9"},            // "ΑΩ": UTF-8 passes as it is
+      {"\xf0\x9f\x99\x82", "\xf0\x9f\x99\x82"},            // four bytes, also as it is
+      {"\xce\x91\xce", "\xce\x91\\xce"},                   // a sequence cut short
+      {std::string("\xc2\x9b") + "31m", "\\xc2\\x9b31m"},  // U+009B, taken for CSI
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                 // a UTF-16 surrogate
+      {"\xc0\xaf", "\\xc0\\xaf"},                          // an overlong "/"
   };
   std::string input;
   std::string err;
