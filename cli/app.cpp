@@ -164,6 +164,8 @@ class App {
     std::FILE* in = io_.in;
     if (name != "-") {
       in = std::fopen(name.c_str(), "rb");
+      // Ctrl+C while a named pipe waits for its writer: nothing to say, and no next file.
+      if (in == nullptr && stop_.load()) return false;
       if (in == nullptr) {
         SayError(io_.err, "", "cannot read '" + name + "': " + std::strerror(errno));
         Raise(kExitUsage);

@@ -2,6 +2,7 @@
 // and Ctrl+C during a search or while waiting for input.
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -352,6 +353,23 @@ TEST(CliAbuse, InterruptWhileWaitingForInput) {
   EXPECT_EQ(exit.code, 130);
   child.ReadToEnd(kHang);
   EXPECT_EQ(child.Out(), Expected(kEasy));
+  EXPECT_EQ(child.Err(), "");
+}
+
+// Opening a named pipe waits for a writer; Ctrl+C then ends the program as quietly, without a
+// word about the interrupted open and without going on to the next file.
+TEST(CliAbuse, InterruptWhileOpeningANamedPipe) {
+  const std::string fifo = TempFile("fifo", "");
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string next = TempFile("next.txt", kEasy + "\n");
+  TChild child(kProgram, {fifo, next});
+  ASSERT_TRUE(child.WaitUntilBlocked(kHang));
+  child.Signal(SIGINT);
+  const auto exit = child.Wait(kHang);
+  EXPECT_EQ(exit.code, 130);
+  child.ReadToEnd(kHang);
+  EXPECT_EQ(child.Out(), "");
   EXPECT_EQ(child.Err(), "");
 }
 
