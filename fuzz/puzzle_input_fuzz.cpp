@@ -98,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = sudoku::cli::RunCli(args, {in, out.Stream(), err.Stream()}, stop);
   watchdog.Disarm();
   std::fclose(in);
-  const bool stopped = stop.load();
+  // The watchdog may fire after the program's last look at the flag; only the status tells
+  // whether the program saw it.
+  const bool stopped = status == sudoku::cli::kExitInterrupted;
 
   const std::string errText = err.Text();
   const std::vector<std::string_view> messages = Lines(errText);
@@ -121,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::size_t answered = starts + messages.size();
   if (stopped) {
-    FUZZ_CHECK(status == sudoku::cli::kExitInterrupted, std::to_string(status));
+    FUZZ_CHECK(stop.load(), "130 without an interruption");
     FUZZ_CHECK(answered <= PuzzleLines(input), "more answers than lines");
   } else {
     FUZZ_CHECK(status == (messages.empty() ? sudoku::cli::kExitOk : sudoku::cli::kExitRefused),
