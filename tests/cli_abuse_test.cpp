@@ -359,8 +359,9 @@ TEST(CliAbuse, InterruptWhileWaitingForInput) {
 // Opening a named pipe waits for a writer; Ctrl+C then ends the program as quietly, without a
 // word about the interrupted open and without going on to the next file.
 TEST(CliAbuse, InterruptWhileOpeningANamedPipe) {
-  const std::string fifo = TempFile("fifo", "");
-  std::filesystem::remove(fifo);
+  const auto folder = std::filesystem::path(TempFile("x", "")).parent_path();
+  const std::string fifo = (folder / "fifo").string();
+  std::filesystem::remove(fifo);  // left by an earlier repetition
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string next = TempFile("next.txt", kEasy + "\n");
   TChild child(kProgram, {fifo, next});
