@@ -9,14 +9,19 @@ namespace {
 std::atomic<bool> gStop{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler stores to it");
 
-extern "C" void OnInterrupt(int) { gStop.store(true); }
+extern "C" void OnInterrupt(int) {
+  gStop.store(true);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // No SA_RESTART: a read blocked on a terminal returns, so Ctrl+C is seen at once.
+  // No SA_RESTART: a read blocked on a terminal returns, so Ctrl+C is seen at once. The first
+  // Ctrl+C ends the search and lets the report finish; with SA_RESETHAND a second one ends the
+  // program at once, should it be stuck writing to a reader that never reads.
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
+  action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
 

@@ -1,12 +1,16 @@
 #include "cli/output.h"
 
 #include <iconv.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 
 namespace sudoku::cli {
 namespace {
+
+// Bytes gathered before they are handed to the system in one write.
+constexpr std::size_t kChunk = 64 * 1024;
 
 // The code page's upper half as UTF-8, asked of iconv once; unassigned bytes become U+FFFD.
 const std::array<std::string, 128>& UpperHalf() {
@@ -54,39 +58,71 @@ std::string Windows1253ToUtf8(std::string_view text) {
   return utf8;
 }
 
-TStreamReport::TStreamReport(std::FILE* out, TEncoding encoding,
-                             std::atomic<bool>* stopOnFailure)
-    : out_(out), encoding_(encoding), stopOnFailure_(stopOnFailure) {
+TStreamReport::TStreamReport(std::FILE* out, TEncoding encoding, std::atomic<bool>* stopOnFailure)
+    : out_(out),
+      fd_(fileno(out)),
+      // A terminal shows each line as it comes, as stdio would.
+      lineByLine_(fd_ >= 0 && isatty(fd_)),
+      encoding_(encoding),
+      stopOnFailure_(stopOnFailure) {
   if (encoding_ == TEncoding::Utf8) UpperHalf();
+  // Whatever stdio holds for the stream goes first.
+  errno = 0;
+  if (fd_ >= 0 && std::fflush(out_) != 0) Fail(errno != 0 ? errno : EIO);
 }
 
 void TStreamReport::Add(std::string_view line) {
+  if (Failed()) return;
   if (encoding_ == TEncoding::Utf8) {
-    buffer_.clear();
-    AppendUtf8(buffer_, line);
+    AppendUtf8(pending_, line);
   } else {
-    buffer_.assign(line);
+    pending_.append(line);
   }
-  buffer_ += '\n';
-  Write(buffer_);
+  pending_ += '\n';
+  if (lineByLine_ || pending_.size() >= kChunk) WritePending();
 }
 
-void TStreamReport::WriteRaw(std::string_view text) { Write(text); }
-
-void TStreamReport::Write(std::string_view bytes) {
+void TStreamReport::WriteRaw(std::string_view text) {
   if (Failed()) return;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size()) {
-    error_ = errno != 0 ? errno : EIO;
-    if (stopOnFailure_ != nullptr) stopOnFailure_->store(true);
-  }
+  pending_.append(text);
+  if (lineByLine_ || pending_.size() >= kChunk) WritePending();
 }
 
 void TStreamReport::Flush() {
-  if (Failed()) return;
-  if (std::fflush(out_) != 0) {
-    error_ = errno != 0 ? errno : EIO;
-    if (stopOnFailure_ != nullptr) stopOnFailure_->store(true);
+  WritePending();
+}
+
+void TStreamReport::WritePending() {
+  if (Failed() || pending_.empty()) return;
+  if (fd_ < 0) {
+    errno = 0;
+    if (std::fwrite(pending_.data(), 1, pending_.size(), out_) != pending_.size() ||
+        std::fflush(out_) != 0) {
+      Fail(errno != 0 ? errno : EIO);
+    }
+  } else {
+    std::size_t done = 0;
+    while (done < pending_.size()) {
+      const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        // Ctrl+C while the reader is slow: the lines still go out, and the search ends by the
+        // flag that the handler raised.
+        continue;
+      } else {
+        Fail(n < 0 ? errno : EIO);
+        break;
+      }
+    }
   }
+  pending_.clear();
+}
+
+void TStreamReport::Fail(int error) {
+  error_ = error;
+  pending_.clear();
+  if (stopOnFailure_ != nullptr) stopOnFailure_->store(true);
 }
 
 }  // namespace sudoku::cli

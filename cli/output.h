@@ -11,6 +11,8 @@
 
 namespace sudoku::cli {
 
+// Writes through the stream's file descriptor, when it has one, with a buffer of its own: a
+// write that a signal interrupts goes on, where stdio would drop what it held.
 class TStreamReport final : public TReport {
  public:
   // A write that fails raises stopOnFailure, so that a search writing into a closed pipe ends.
@@ -28,12 +30,15 @@ class TStreamReport final : public TReport {
   int Error() const { return error_; }
 
  private:
-  void Write(std::string_view bytes);
+  void WritePending();
+  void Fail(int error);
 
   std::FILE* out_;
+  int fd_;
+  bool lineByLine_;
   TEncoding encoding_;
   std::atomic<bool>* stopOnFailure_;
-  std::string buffer_;
+  std::string pending_;
   int error_ = 0;
 };
 

@@ -2,15 +2,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace sudoku {
 
+// what() is a C string, which ends at the first NUL byte of a text that holds one; Message() has
+// the whole message.
 class EConvertError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EConvertError(const std::string& message)
+      : std::runtime_error(message), message_(std::make_shared<const std::string>(message)) {}
+
+  const std::string& Message() const noexcept { return *message_; }
+
+ private:
+  std::shared_ptr<const std::string> message_;  // shared, so that copying cannot throw
 };
 
 // Leading blanks, one sign, then decimal digits or a hexadecimal number after "$", "x", "X",

@@ -43,10 +43,11 @@ TEST(ParseCellText, AcceptsTheIntegerForms) {
 
 TEST(ParseCellText, RefusesWhatIsNotAnInteger) {
   const char* table[] = {
-      "",    " ",     "+",   "$",   "0x",  "7 ",        "- 7",         "7a",
-      "3.0", "\t7",   "+-7", "--7", "x",   "$G",        "0x7g",        "1e3",
-      "7\n", "$1 ",   "٧",   "0b1", "7,",  "$100000000", "2147483648", "-2147483649",
-      "99999999999999999999",
+      "",    " ",          "+",          "$",           "0x",
+      "7 ",  "- 7",        "7a",         "3.0",         "\t7",
+      "+-7", "--7",        "x",          "$G",          "0x7g",
+      "1e3", "7\n",        "$1 ",        "٧",           "0b1",
+      "7,",  "$100000000", "2147483648", "-2147483649", "99999999999999999999",
   };
   for (const char* text : table) {
     SCOPED_TRACE(std::string("text \"") + text + "\"");
@@ -81,6 +82,19 @@ TEST(ParseCellValue, NotAnIntegerKeepsItsOwnMessage) {
     ADD_FAILURE() << "accepted";
   } catch (const EConvertError& e) {
     EXPECT_STREQ(e.what(), "'a' is not a valid integer value");
+  }
+}
+
+TEST(EConvertError, MessageKeepsATextWithNulBytes) {
+  const std::string text("7\0x", 3);
+  for (auto* parse : {+[](std::string_view t) { return ParseCellText(t); },
+                      +[](std::string_view t) { return std::int32_t{ParseCellValue(t)}; }}) {
+    try {
+      parse(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), "'" + text + "' is not a valid integer value");
+    }
   }
 }
 

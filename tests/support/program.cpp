@@ -1,14 +1,21 @@
 #include "tests/support/program.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace sudoku::test {
 namespace {
@@ -70,6 +77,217 @@ TProgramResult RunProgram(const std::string& path, const std::vector<std::string
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = ReadAll(out);
   result.err = ReadAll(err);
+  return result;
+}
+
+}  // namespace sudoku::test
+
+namespace sudoku::test {
+namespace {
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+TChild::TChild(const std::string& path, const std::vector<std::string>& args,
+               const TChildOptions& options) {
+  // Writing to a child that has gone must fail with EPIPE here, not end the test.
+  signal(SIGPIPE, SIG_IGN);
+  static int serial = 0;
+  errPath_ = TempFile("child-err-" + std::to_string(getpid()) + "-" + std::to_string(++serial), "");
+
+  int inPipe[2] = {-1, -1};
+  int outPipe[2] = {-1, -1};
+  if (options.stdinPath.empty() && pipe2(inPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  if (options.stdoutPath.empty() && !options.closeStdout && pipe2(outPipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe");
+  }
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    const int inFd =
+        options.stdinPath.empty() ? inPipe[0] : open(options.stdinPath.c_str(), O_RDONLY);
+    int outFd = -1;
+    if (!options.closeStdout) {
+      outFd = options.stdoutPath.empty() ? outPipe[1]
+                                         : open(options.stdoutPath.c_str(), O_WRONLY | O_TRUNC);
+    }
+    const int errFd = open(errPath_.c_str(), O_WRONLY | O_TRUNC);
+    if (inFd < 0 || (outFd < 0 && !options.closeStdout) || errFd < 0) _exit(125);
+    dup2(inFd, 0);
+    if (options.closeStdout) {
+      close(1);
+    } else {
+      dup2(outFd, 1);
+    }
+    dup2(errFd, 2);
+    // The dispositions a shell would hand over, whatever the test process has set.
+    signal(SIGPIPE, options.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(126);
+  }
+  inFd_ = inPipe[1];
+  outFd_ = outPipe[0];
+  CloseFd(inPipe[0]);
+  CloseFd(outPipe[1]);
+}
+
+TChild::~TChild() {
+  CloseFd(inFd_);
+  CloseFd(outFd_);
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+void TChild::Write(std::string_view bytes) {
+  while (!bytes.empty() && inFd_ >= 0) {
+    const ssize_t n = write(inFd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::runtime_error("write to the child failed");
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void TChild::CloseInput() {
+  CloseFd(inFd_);
+}
+
+void TChild::CloseOutput() {
+  CloseFd(outFd_);
+}
+
+bool TChild::ReadUntil(std::string_view marker, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::size_t searchFrom = 0;
+  while (true) {
+    if (!marker.empty() && out_.find(marker, searchFrom) != std::string::npos) return true;
+    searchFrom = out_.size() > marker.size() ? out_.size() - marker.size() : 0;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (outFd_ < 0 || left.count() <= 0) return false;
+    pollfd p{outFd_, POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    char buffer[65536];
+    const ssize_t n = read(outFd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      CloseFd(outFd_);
+      return false;
+    }
+    out_.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+void TChild::ReadToEnd(std::chrono::milliseconds timeout) {
+  ReadUntil({}, timeout);
+}
+
+std::string TChild::Err() const {
+  return ReadAll(errPath_);
+}
+
+void TChild::Signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
+namespace {
+
+// The fields of /proc/PID/stat after the parenthesised command name, from the state on.
+std::vector<std::string> StatFields(pid_t pid) {
+  const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+  std::vector<std::string> fields;
+  const std::size_t paren = stat.rfind(')');
+  if (paren == std::string::npos) return fields;
+  std::istringstream rest(stat.substr(paren + 1));
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TChild::WaitUntilBlocked(std::chrono::milliseconds timeout) {
+  return PollUntil(
+      [&] {
+        const auto fields = StatFields(pid_);
+        return !fields.empty() && fields[0] == "S";
+      },
+      timeout);
+}
+
+bool TChild::WaitUntilBusy(std::chrono::milliseconds cpu, std::chrono::milliseconds timeout) {
+  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  return PollUntil(
+      [&] {
+        // utime and stime, fields 14 and 15 of the whole line.
+        const auto fields = StatFields(pid_);
+        if (fields.size() < 13) return false;
+        const long ticks = std::stol(fields[11]) + std::stol(fields[12]);
+        return ticks * 1000 >= cpu.count() * ticksPerSecond;
+      },
+      timeout);
+}
+
+bool TChild::WaitUntilTaken(int signal, std::chrono::milliseconds timeout) {
+  const std::uint64_t bit = std::uint64_t{1} << (signal - 1);
+  const std::string statusPath = "/proc/" + std::to_string(pid_) + "/status";
+  return PollUntil(
+      [&] {
+        const std::string status = ReadAll(statusPath);
+        std::uint64_t pending = 0;
+        for (const char* field : {"SigPnd:", "ShdPnd:"}) {
+          const std::size_t at = status.find(field);
+          if (at == std::string::npos) return false;
+          pending |= std::stoull(status.substr(at + std::strlen(field)), nullptr, 16);
+        }
+        return (pending & bit) == 0;
+      },
+      timeout);
+}
+
+TChildExit TChild::Wait(std::chrono::milliseconds timeout) {
+  TChildExit result;
+  if (pid_ <= 0) return result;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (true) {
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      result.hung = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  pid_ = -1;
+  if (WIFEXITED(status)) result.code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
 }
 

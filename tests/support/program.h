@@ -1,7 +1,11 @@
 // Runs a program of the build with given arguments and input, as a shell would.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sudoku::test {
@@ -17,5 +21,57 @@ TProgramResult RunProgram(const std::string& path, const std::vector<std::string
 
 // A file in a fresh temporary folder, removed with the folder at exit.
 std::string TempFile(const std::string& name, const std::string& content);
+
+struct TChildOptions {
+  std::string stdinPath;     // empty: a pipe that the test writes
+  std::string stdoutPath;    // empty: a pipe that the test reads
+  bool closeStdout = false;  // started with standard output closed, as `>&-` does
+  bool ignoreSigpipe = false;
+};
+
+// How a child ended: an exit code, or the signal that killed it.
+struct TChildExit {
+  int code = -1;
+  int signal = 0;
+  bool hung = false;  // still running at the deadline, then killed
+};
+
+// A program running while the test feeds its input, reads or abandons its output and signals it.
+// Standard error goes to a file. The destructor kills a child that is still running.
+class TChild {
+ public:
+  TChild(const std::string& path, const std::vector<std::string>& args,
+         const TChildOptions& options = {});
+  ~TChild();
+  TChild(const TChild&) = delete;
+  TChild& operator=(const TChild&) = delete;
+
+  void Write(std::string_view bytes);
+  void CloseInput();
+  // Reads standard output until it holds marker (true) or it ends or the time is up (false).
+  bool ReadUntil(std::string_view marker, std::chrono::milliseconds timeout);
+  // Reads standard output up to its end, or until the time is up.
+  void ReadToEnd(std::chrono::milliseconds timeout);
+  // The reader goes away: the child's next write meets a broken pipe.
+  void CloseOutput();
+  const std::string& Out() const { return out_; }
+  std::string Err() const;
+
+  void Signal(int signal);
+  // True once a signal sent is no longer pending: the child has been woken and has taken it.
+  bool WaitUntilTaken(int signal, std::chrono::milliseconds timeout);
+  // True once the child sleeps in a system call (a blocked read or write), by /proc.
+  bool WaitUntilBlocked(std::chrono::milliseconds timeout);
+  // True once the child has used that much processor time, by /proc.
+  bool WaitUntilBusy(std::chrono::milliseconds cpu, std::chrono::milliseconds timeout);
+  TChildExit Wait(std::chrono::milliseconds timeout);
+
+ private:
+  pid_t pid_ = -1;
+  int inFd_ = -1;
+  int outFd_ = -1;
+  std::string errPath_;
+  std::string out_;
+};
 
 }  // namespace sudoku::test

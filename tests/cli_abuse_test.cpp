@@ -1,0 +1,378 @@
+// sudoku-report under abuse: huge lines, binary input, unreadable input, output that goes away,
+// and Ctrl+C during a search or while waiting for input.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run/solve_run.h"
+#include "tests/support/greek.h"
+#include "tests/support/program.h"
+
+namespace sudoku {
+namespace {
+
+using namespace std::chrono_literals;
+using test::RunProgram;
+using test::TChild;
+using test::TChildOptions;
+using test::TempFile;
+
+const std::string kProgram = SUDOKU_REPORT_PATH;
+constexpr std::size_t kMaxLine = 1 << 20;
+// Only catches a hang; a sanitizer build needs a few seconds for the slowest case.
+constexpr auto kHang = 60s;
+
+const std::string kEmpty(81, '.');
+const std::string kEasy = std::string(9, '.') + std::string(test::kSolved.substr(9));
+
+std::string Expected(const std::string& puzzle, TRunOptions options = {}) {
+  TMemoryReport report;
+  SolveRun(test::Cells(puzzle), options, report);
+  std::string text;
+  for (const auto& line : report.lines) text += test::ToUtf8(line) + "\n";
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
+    lines.push_back(text.substr(from, end - from));
+  }
+  if (from < text.size()) lines.push_back(text.substr(from) + "<no newline>");
+  return lines;
+}
+
+// A puzzle as 81 comma-separated cell texts, the first one given in full.
+std::string CommaLine(const std::string& firstCell, const std::string& puzzle) {
+  std::string line = firstCell;
+  for (std::size_t k = 1; k < 81; ++k)
+    line += ',' + std::string(1, puzzle[k] == '.' ? '0' : puzzle[k]);
+  return line;
+}
+
+TChildOptions StdinFrom(const std::string& path) {
+  TChildOptions options;
+  options.stdinPath = path;
+  return options;
+}
+
+TChildOptions StdoutTo(const std::string& path) {
+  TChildOptions options;
+  options.stdoutPath = path;
+  return options;
+}
+
+TChildOptions StdoutClosed() {
+  TChildOptions options;
+  options.closeStdout = true;
+  return options;
+}
+
+// Asked of iconv, which refuses overlong forms, surrogates and cut sequences.
+bool IsUtf8(const std::string& text) {
+  iconv_t cd = iconv_open("UTF-32LE", "UTF-8");
+  std::string in = text;
+  std::string out(4 * text.size() + 4, '\0');
+  char* inPtr = in.data();
+  char* outPtr = out.data();
+  std::size_t inLeft = in.size();
+  std::size_t outLeft = out.size();
+  const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  return ok;
+}
+
+bool IsCompletedGrid(const std::string& digits) {
+  for (int unit = 0; unit < 27; ++unit) {
+    std::string seen;
+    for (int k = 0; k < 9; ++k) {
+      const int row = unit < 9 ? unit : unit < 18 ? k : (unit - 18) / 3 * 3 + k / 3;
+      const int column = unit < 9 ? k : unit < 18 ? unit - 9 : (unit - 18) % 3 * 3 + k % 3;
+      seen += digits[9 * row + column];
+    }
+    std::sort(seen.begin(), seen.end());
+    if (seen != "123456789") return false;
+  }
+  return true;
+}
+
+// The report of the empty grid stopped by Ctrl+C: the start of the run, then solution blocks
+// numbered from 1 that are each a completed grid in ascending order, then the lines of a stopped
+// search, the count of solutions and the end. No line lost, none out of order.
+void ExpectInterruptedEmptyGridReport(const std::string& out, long maxPrinted) {
+  const std::vector<std::string> lines = Lines(out);
+  std::vector<std::string> head = Lines(Expected(kEmpty, {false, false, true}));
+  head.resize(head.size() - 2);  // without the end lines
+  ASSERT_GE(lines.size(), head.size());
+  ASSERT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
+
+  std::size_t i = head.size();
+  long printed = 0;
+  std::string previous;
+  while (i + 11 <= lines.size() && lines[i] == " " && lines[i + 1].starts_with("ΛΥΣΗ ")) {
+    ++printed;
+    ASSERT_EQ(lines[i + 1], "ΛΥΣΗ " + std::to_string(printed) + " :");
+    std::string digits;
+    for (int row = 0; row < 9; ++row) {
+      const std::string& line = lines[i + 2 + row];
+      ASSERT_EQ(line.size(), 17u) << line;
+      for (int column = 0; column < 9; ++column) digits += line[2 * column];
+    }
+    ASSERT_TRUE(IsCompletedGrid(digits)) << "solution " << printed;
+    ASSERT_LT(previous, digits) << "solution " << printed;
+    previous = digits;
+    i += 11;
+  }
+  ASSERT_GE(printed, 1);
+  if (maxPrinted >= 0) {
+    ASSERT_EQ(printed, maxPrinted);
+  }
+
+  std::vector<std::string> tail = {" ", "ΔΙΑΚΟΠΗ ΑΝΑΖΗΤΗΣΗΣ"};
+  if (maxPrinted >= 0) {
+    tail.insert(tail.end(),
+                {" ", "ΕΜΦΑΝΙΖΟΝΤΑΙ ΟΙ ΠΡΩΤΕΣ " + std::to_string(maxPrinted) + " ΛΥΣΕΙΣ"});
+  }
+  tail.insert(tail.end(),
+              {" ", "Η ΕΝΙΣΧΥΜΕΝΗ ΤΕΧΝΙΚΗ", "ΕΝΤΟΠΙΣΕ ΠΟΛΛΕΣ", "ΔΙΑΦΟΡΕΤΙΚΕΣ ΛΥΣΕΙΣ.", ""});
+  ASSERT_EQ(lines.size(), i + tail.size() + 3);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + i, lines.begin() + i + tail.size()), tail);
+  const std::string count = lines[i + tail.size()];
+  ASSERT_TRUE(count.starts_with("ΠΛΗΘΟΣ ΛΥΣΕΩΝ : ")) << count;
+  const long solutions = std::stol(count.substr(std::string("ΠΛΗΘΟΣ ΛΥΣΕΩΝ : ").size()));
+  if (maxPrinted >= 0) {
+    EXPECT_GE(solutions, printed);
+  } else {
+    EXPECT_EQ(solutions, printed);
+  }
+  EXPECT_EQ(lines[i + tail.size() + 1], " ");
+  EXPECT_EQ(lines[i + tail.size() + 2], "ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ");
+}
+
+TEST(CliAbuse, LinesOverOneMebibyteAreRefusedAndReadingGoesOn) {
+  // The longest line still read: a puzzle whose first cell text is blanks and a 0.
+  const std::string longest = CommaLine(std::string(kMaxLine - 161, ' ') + "0", kEasy);
+  ASSERT_EQ(longest.size(), kMaxLine);
+  const std::string input = longest + "\n" + " " + longest + "\n" + kEasy + "\n" +
+                            std::string(kMaxLine - 1, '7') + "\n" +
+                            std::string(3 * kMaxLine + 5, '\0');  // no newline at the end
+  const auto result = RunProgram(kProgram, {}, input);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err,
+            "sudoku-report: -:2: not a puzzle: longer than 1048576 bytes\n"
+            "sudoku-report: -:4: not a puzzle: 1048575 characters, expected 81\n"
+            "sudoku-report: -:5: not a puzzle: longer than 1048576 bytes\n");
+  EXPECT_EQ(result.out, Expected(kEasy) + Expected(kEasy));
+}
+
+TEST(CliAbuse, BinaryInputIsShownEscapedOnStandardError) {
+  struct Case {
+    std::string firstCell;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {std::string("7\0", 2), "7\\x00"},
+      {"\x1b[2J\x07", "\\x1b[2J\\x07"},
+      {"1\r2\x7f", "1\\x0d2\\x7f"},
+      {std::string("\xff\xfe") + "5", "\\xff\\xfe5"},      // not UTF-8
+      {"\xce\x91\xce\xa9", "\xce\x91\xce\xa9"},            // "ΑΩ": UTF-8 passes as it is
+      {"\xf0\x9f\x99\x82", "\xf0\x9f\x99\x82"},            // four bytes, also as it is
+      {"\xce\x91\xce", "\xce\x91\\xce"},                   // a sequence cut short
+      {std::string("\xc2\x9b") + "31m", "\\xc2\\x9b31m"},  // U+009B, taken for CSI
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                 // a UTF-16 surrogate
+      {"\xc0\xaf", "\\xc0\\xaf"},                          // an overlong "/"
+  };
+  std::string input;
+  std::string err;
+  int lineNumber = 0;
+  for (const auto& c : cases) {
+    input += CommaLine(c.firstCell, kEasy) + "\n";
+    err += "sudoku-report: -:" + std::to_string(++lineNumber) + ": '" + c.shown +
+           "' is not a valid integer value\n";
+  }
+  // An 81-character line whose cells are single bytes.
+  std::string cells = kEasy;
+  cells[0] = '\0';
+  input += cells + "\n";
+  err += "sudoku-report: -:" + std::to_string(++lineNumber) +
+         ": '\\x00' is not a valid integer value\n";
+  input += kEasy + "\n";
+  const auto result = RunProgram(kProgram, {}, input);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, err);
+  EXPECT_EQ(result.out, Expected(kEasy));
+
+  // Every byte value on lines of every length: refused line by line, nothing raw on stderr.
+  std::string garbage;
+  unsigned state = 12345;
+  for (int k = 0; k < 200000; ++k) {
+    state = state * 1103515245u + 12345u;
+    garbage += static_cast<char>(state >> 23);
+  }
+  const auto noise = RunProgram(kProgram, {}, garbage);
+  EXPECT_EQ(noise.exitStatus, 1);
+  EXPECT_EQ(noise.out, "");
+  for (const std::string& line : Lines(noise.err)) {
+    ASSERT_TRUE(line.starts_with("sudoku-report: -:")) << line;
+    for (const char ch : line) {
+      ASSERT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << line;
+    }
+    ASSERT_TRUE(IsUtf8(line)) << line;
+  }
+}
+
+TEST(CliAbuse, DirectoryAsInput) {
+  const std::string folder = std::filesystem::path(TempFile("x", "")).parent_path().string();
+  // sudoku-report < DIR
+  TChild redirected(kProgram, {}, StdinFrom(folder));
+  redirected.ReadToEnd(kHang);
+  const auto exit = redirected.Wait(kHang);
+  EXPECT_EQ(exit.code, 2);
+  EXPECT_EQ(redirected.Out(), "");
+  EXPECT_EQ(redirected.Err(), "sudoku-report: cannot read '-': Is a directory\n");
+
+  // sudoku-report DIR FILE: the file is still solved.
+  const std::string file = TempFile("easy.txt", kEasy + "\n");
+  const auto named = RunProgram(kProgram, {folder, file});
+  EXPECT_EQ(named.exitStatus, 2);
+  EXPECT_EQ(named.err, "sudoku-report: cannot read '" + folder + "': Is a directory\n");
+  EXPECT_EQ(named.out, Expected(kEasy));
+}
+
+TEST(CliAbuse, OutputThatCannotBeWritten) {
+  struct Case {
+    const char* name;
+    TChildOptions options;
+    int code;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"closed (>&-)", StdoutClosed(), 2, "sudoku-report: write error: Bad file descriptor\n"},
+      {"/dev/full", StdoutTo("/dev/full"), 2,
+       "sudoku-report: write error: No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TChild child(kProgram, {}, c.options);
+    child.Write(kEasy + "\n" + kEmpty + "\n");
+    child.CloseInput();
+    const auto exit = child.Wait(kHang);
+    EXPECT_EQ(exit.code, c.code);
+    EXPECT_EQ(child.Err(), c.err);
+  }
+}
+
+// The reader of the report goes away during the endless search of the empty grid: the program
+// ends at once, without a word, and reads no further puzzle.
+TEST(CliAbuse, BrokenPipeEndsTheProgramQuietly) {
+  for (const bool ignoreSigpipe : {false, true}) {
+    SCOPED_TRACE(ignoreSigpipe ? "SIGPIPE ignored" : "SIGPIPE default");
+    TChildOptions options;
+    options.ignoreSigpipe = ignoreSigpipe;
+    TChild child(kProgram, {}, options);
+    child.Write(kEmpty + "\n" + kEasy + "\n");
+    ASSERT_TRUE(child.ReadUntil("ΛΥΣΗ 3 :", kHang));
+    child.CloseOutput();
+    const auto exit = child.Wait(kHang);
+    ASSERT_FALSE(exit.hung);
+    if (ignoreSigpipe) {
+      EXPECT_EQ(exit.code, 141);
+    } else {
+      EXPECT_EQ(exit.signal, SIGPIPE);
+    }
+    EXPECT_EQ(child.Err(), "");
+  }
+}
+
+TEST(CliAbuse, InterruptDuringASearchEndsTheReportAndTheProgram) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    long maxPrinted;     // -1: every solution is printed
+    bool outputBlocked;  // Ctrl+C comes while the program waits for its reader
+  };
+  const Case cases[] = {
+      {"output read as it comes", {}, -1, false},
+      {"output blocked on a full pipe", {}, -1, true},
+      {"print cap reached", {"--max-printed", "3"}, 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TChild child(kProgram, c.args);
+    child.Write(kEmpty + "\n" + kEasy + "\n");
+    if (c.outputBlocked) {
+      ASSERT_TRUE(child.WaitUntilBlocked(kHang));
+    } else if (c.maxPrinted >= 0) {
+      // The printed blocks wait in the output buffer while the search counts on; a fifth of a
+      // second of work is far past them.
+      ASSERT_TRUE(child.WaitUntilBusy(200ms, kHang));
+    } else {
+      ASSERT_TRUE(child.ReadUntil("ΛΥΣΗ 2 :", kHang));
+    }
+    child.Signal(SIGINT);
+    // Read nothing before the signal has reached it, or the waiting write would simply go on.
+    ASSERT_TRUE(child.WaitUntilTaken(SIGINT, kHang));
+    child.ReadToEnd(kHang);
+    const auto exit = child.Wait(kHang);
+    EXPECT_EQ(exit.code, 130);
+    EXPECT_EQ(child.Err(), "");
+    ExpectInterruptedEmptyGridReport(child.Out(), c.maxPrinted);
+  }
+}
+
+// The first Ctrl+C lets the report finish once it can be written; a second one ends a program
+// that nobody reads at once, as it would end without a handler.
+TEST(CliAbuse, SecondInterruptEndsAProgramStuckOnItsOutput) {
+  TChild child(kProgram, {});
+  child.Write(kEmpty + "\n");
+  ASSERT_TRUE(child.WaitUntilBlocked(kHang));
+  child.Signal(SIGINT);
+  // Signals do not queue: the second must come after the first has been taken.
+  ASSERT_TRUE(child.WaitUntilTaken(SIGINT, kHang));
+  ASSERT_TRUE(child.WaitUntilBlocked(kHang));
+  child.Signal(SIGINT);
+  const auto exit = child.Wait(kHang);
+  EXPECT_EQ(exit.signal, SIGINT);
+}
+
+TEST(CliAbuse, InterruptWhileWaitingForInput) {
+  TChild child(kProgram, {});
+  child.Write(kEasy + "\n");
+  ASSERT_TRUE(child.ReadUntil("ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ\n", kHang));
+  ASSERT_TRUE(child.WaitUntilBlocked(kHang));
+  child.Signal(SIGINT);
+  const auto exit = child.Wait(kHang);
+  EXPECT_EQ(exit.code, 130);
+  child.ReadToEnd(kHang);
+  EXPECT_EQ(child.Out(), Expected(kEasy));
+  EXPECT_EQ(child.Err(), "");
+}
+
+// Opening a named pipe waits for a writer; Ctrl+C then ends the program as quietly, without a
+// word about the interrupted open and without going on to the next file.
+TEST(CliAbuse, InterruptWhileOpeningANamedPipe) {
+  const auto folder = std::filesystem::path(TempFile("x", "")).parent_path();
+  const std::string fifo = (folder / "fifo").string();
+  std::filesystem::remove(fifo);  // left by an earlier repetition
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string next = TempFile("next.txt", kEasy + "\n");
+  TChild child(kProgram, {fifo, next});
+  ASSERT_TRUE(child.WaitUntilBlocked(kHang));
+  child.Signal(SIGINT);
+  const auto exit = child.Wait(kHang);
+  EXPECT_EQ(exit.code, 130);
+  child.ReadToEnd(kHang);
+  EXPECT_EQ(child.Out(), "");
+  EXPECT_EQ(child.Err(), "");
+}
+
+}  // namespace
+}  // namespace sudoku
