@@ -95,35 +95,43 @@ class LineReader {
 
   explicit LineReader(std::FILE* in) : in_(in) {}
 
+  // A read that fails part way through a line (a signal, say) keeps what it had, so that calling
+  // again after clearerr carries on with the same line.
   Status Next(std::string& line) {
-    line.clear();
-    bool tooLong = false;
     while (true) {
       const int ch = getc_unlocked(in_);
       if (ch == EOF) {
         if (std::ferror(in_)) return Status::Error;
-        if (line.empty() && !tooLong && !sawAny_) return Status::End;
-        sawAny_ = false;
-        return tooLong ? Status::TooLong : Status::Line;
+        if (!inLine_) return Status::End;
+        return EndLine(line);
       }
-      sawAny_ = true;
-      if (ch == '\n') {
-        sawAny_ = false;
-        return tooLong ? Status::TooLong : Status::Line;
-      }
-      if (line.size() < kMaxLineBytes) {
-        line += static_cast<char>(ch);
+      if (ch == '\n') return EndLine(line);
+      inLine_ = true;
+      // Past the limit the rest of the line is only read through, never kept.
+      if (tooLong_) continue;
+      if (partial_.size() < kMaxLineBytes) {
+        partial_ += static_cast<char>(ch);
       } else {
-        tooLong = true;
-        line.clear();
-        line.shrink_to_fit();
+        tooLong_ = true;
+        std::string().swap(partial_);
       }
     }
   }
 
  private:
+  Status EndLine(std::string& line) {
+    const Status status = tooLong_ ? Status::TooLong : Status::Line;
+    line.swap(partial_);
+    partial_.clear();
+    inLine_ = false;
+    tooLong_ = false;
+    return status;
+  }
+
   std::FILE* in_;
-  bool sawAny_ = false;
+  std::string partial_;
+  bool inLine_ = false;
+  bool tooLong_ = false;
 };
 
 class App {

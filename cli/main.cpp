@@ -23,7 +23,10 @@ int main(int argc, char** argv) {
   action.sa_handler = OnInterrupt;
   action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
+  // A shell that starts us in the background has SIGINT ignored; it stays that way.
+  struct sigaction previous {};
+  sigaction(SIGINT, nullptr, &previous);
+  if (previous.sa_handler != SIG_IGN) sigaction(SIGINT, &action, nullptr);
 
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   return sudoku::cli::RunCli(args, {stdin, stdout, stderr}, gStop);

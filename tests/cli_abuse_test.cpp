@@ -356,6 +356,21 @@ TEST(CliAbuse, InterruptWhileWaitingForInput) {
   EXPECT_EQ(child.Err(), "");
 }
 
+// A background job started with SIGINT ignored keeps it ignored: Ctrl+C is for the foreground.
+TEST(CliAbuse, InterruptIgnoredAtStartStaysIgnored) {
+  TChildOptions options;
+  options.ignoreSigint = true;
+  TChild child(kProgram, {}, options);
+  ASSERT_TRUE(child.WaitUntilBlocked(kHang));
+  child.Signal(SIGINT);
+  child.Write(kEasy + "\n");
+  child.CloseInput();
+  const auto exit = child.Wait(kHang);
+  EXPECT_EQ(exit.code, 0);
+  child.ReadToEnd(kHang);
+  EXPECT_EQ(child.Out(), Expected(kEasy));
+}
+
 // Opening a named pipe waits for a writer; Ctrl+C then ends the program as quietly, without a
 // word about the interrupted open and without going on to the next file.
 TEST(CliAbuse, InterruptWhileOpeningANamedPipe) {

@@ -131,7 +131,7 @@ TChild::TChild(const std::string& path, const std::vector<std::string>& args,
     dup2(errFd, 2);
     // The dispositions a shell would hand over, whatever the test process has set.
     signal(SIGPIPE, options.ignoreSigpipe ? SIG_IGN : SIG_DFL);
-    signal(SIGINT, SIG_DFL);
+    signal(SIGINT, options.ignoreSigint ? SIG_IGN : SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -27,6 +27,7 @@ struct TChildOptions {
   std::string stdoutPath;    // empty: a pipe that the test reads
   bool closeStdout = false;  // started with standard output closed, as `>&-` does
   bool ignoreSigpipe = false;
+  bool ignoreSigint = false;  // as a shell starts a background job
 };
 
 // How a child ended: an exit code, or the signal that killed it.
