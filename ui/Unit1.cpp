@@ -152,8 +152,8 @@ constexpr const char* kSolutionsSoFar = "Lyseis: %1";
 constexpr std::int64_t kMaxPrinted = 10000;
 // Lines reach Memo1 in slices short enough that the window answers input between them.
 constexpr int kReportIntervalMs = 20;
-constexpr qint64 kReportBudgetMs = 20;
-constexpr std::size_t kLinesPerSlice = 1000;
+constexpr qint64 kReportBudgetMs = 8;
+constexpr std::size_t kLinesPerSlice = 250;
 constexpr int kProgressIntervalMs = 250;
 
 // ---- Fonts ----
@@ -458,7 +458,8 @@ void TForm1::StartRun() {
 void TForm1::ShowReportLines() {
   QElapsedTimer spent;
   spent.start();
-  do {
+  bool more = true;
+  while (more && spent.elapsed() < kReportBudgetMs) {
     sudoku::TBackgroundRun::TBatch batch = run_->Take(kLinesPerSlice);
     if (batch.cleared) {
       Memo1->clear();
@@ -481,8 +482,12 @@ void TForm1::ShowReportLines() {
       EndRun(QString::fromStdString(batch.error));
       return;
     }
-    if (batch.lines.size() < kLinesPerSlice) return;
-  } while (spent.elapsed() < kReportBudgetMs);
+    // Emptying a long report takes a slice of its own.
+    more = batch.cleared || batch.lines.size() == kLinesPerSlice;
+    if (batch.cleared) break;
+  }
+  // While lines keep coming, come back as soon as the events that waited have been served.
+  reportTimer_.setInterval(more ? 0 : kReportIntervalMs);
 }
 
 void TForm1::ShowSolutionsSoFar() {
