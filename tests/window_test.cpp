@@ -331,6 +331,9 @@ void TWindowTest::initialState() {
           !form_->MemoSima->isReadOnly());
   QVERIFY(!form_->Memo1->isUndoRedoEnabled());
   QCOMPARE(form_->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  const QString longText(40000, u'7');  // past QLineEdit's usual limit
+  form_->Edit[80]->setText(longText);
+  QCOMPARE(form_->Edit[80]->text(), longText);
 }
 
 void TWindowTest::tabWalksTheChainBothWays() {

@@ -21,6 +21,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -330,6 +331,7 @@ void TForm1::CreateControls() {
     const int row = k / 9;
     const int column = k % 9;
     auto* cell = new QLineEdit(QStringLiteral("0"), canvas);
+    cell->setMaxLength(std::numeric_limits<int>::max());  // any text, of any length
     place(cell, QStringLiteral("Edit%1").arg(k + 1),
           QRect(CellLeft(column), CellTop(row), kCellWidth, kCellHeight), 11, k + 2);
     Edit[k] = cell;
@@ -357,7 +359,7 @@ void TForm1::CreateControls() {
 
 void TForm1::LoadPreset(std::string_view caption) {
   const sudoku::TPreset* preset = sudoku::FindPreset(caption);
-  if (preset == nullptr) return;  // every caption has its puzzle in the table
+  if (preset == nullptr) return;  // a caption missing from the table loads nothing
   for (int k = 0; k < 81; ++k) Edit[k]->setText(QString(QLatin1Char(preset->digits[k])));
 }
 
