@@ -36,6 +36,7 @@ TDrained Drain(TBackgroundRun& run, std::size_t batchSize,
   while (Clock::now() < deadline) {
     TBackgroundRun::TBatch batch = run.Take(batchSize);
     if (batch.cleared) {
+      EXPECT_TRUE(batch.lines.empty() && !batch.finished);  // a clear comes on its own
       drained.cleared = true;
       drained.lines.clear();
     }

@@ -464,8 +464,10 @@ void TForm1::ShowReportLines() {
   while (more && spent.elapsed() < kReportBudgetMs) {
     sudoku::TBackgroundRun::TBatch batch = run_->Take(kLinesPerSlice);
     if (batch.cleared) {
+      // Emptying a long report takes a slice of its own.
       Memo1->clear();
       reportLines_ = 0;
+      break;
     }
     if (!batch.lines.empty()) {
       QString text;
@@ -484,9 +486,7 @@ void TForm1::ShowReportLines() {
       EndRun(QString::fromStdString(batch.error));
       return;
     }
-    // Emptying a long report takes a slice of its own.
-    more = batch.cleared || batch.lines.size() == kLinesPerSlice;
-    if (batch.cleared) break;
+    more = batch.lines.size() == kLinesPerSlice;
   }
   // While lines keep coming, come back as soon as the events that waited have been served.
   reportTimer_.setInterval(more ? 0 : kReportIntervalMs);

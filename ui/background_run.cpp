@@ -64,7 +64,10 @@ TBackgroundRun::TBatch TBackgroundRun::Take(std::size_t maxLines) {
   TBatch batch;
   {
     std::lock_guard lock(mutex_);
-    batch.cleared = std::exchange(cleared_, false);
+    if (std::exchange(cleared_, false)) {
+      batch.cleared = true;
+      return batch;
+    }
     const std::size_t count = std::min(maxLines, pending_.size());
     batch.lines.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -24,7 +24,9 @@ class TBackgroundRun {
   static constexpr std::size_t kMaxPendingLines = 16384;
 
   struct TBatch {
-    bool cleared = false;  // the report was cleared before these lines
+    // The report was cleared. Such a batch holds nothing else, so that emptying a long report
+    // box can be a step of its own; the lines after the clear come with the next batch.
+    bool cleared = false;
     std::vector<std::string> lines;
     bool finished = false;  // the run has ended and every line of it has been taken
     std::string error;      // what the run threw, when it failed
