@@ -160,13 +160,13 @@ constexpr int kProgressIntervalMs = 250;
 // ---- Fonts ----
 
 // Debian's fonts-wine carries a look-alike of "MS Sans Serif" as bitmaps of its 8-point face.
-// The .fon files of the same package load, but give Qt no Unicode map, so their glyphs never
-// show; the .ttf holds the same bitmaps with one.
+// Its .fon files load too, but fontconfig finds no character map in them and Qt draws none of
+// their glyphs; the .ttf wraps the same bitmaps with one, Greek included.
 constexpr const char* kLookAlikeFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
 constexpr const char* kLookAlikeFamily = "MS Sans Serif";
 constexpr const char* kFallbackFamily = "DejaVu Sans";
-// Its one face is 11 pixels high; Windows draws heights up to 12 with it too, but a larger text
-// would shrink to it.
+// The bitmaps come in one size, 11 pixels high, which serves the 8 to 12 pixel heights as the
+// bitmap font does on Windows; the 19-pixel title would shrink to it, so it takes the fallback.
 constexpr int kLookAlikeLargest = 12;
 
 bool LookAlikeLoaded() {
