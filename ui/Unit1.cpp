@@ -453,7 +453,7 @@ void TForm1::StartRun() {
   LockInput(true);
   ShowSolutionsSoFar();
   run_ = std::make_unique<sudoku::TBackgroundRun>(std::move(texts), options, kMaxPrinted);
-  reportTimer_.start();
+  reportTimer_.start(kReportIntervalMs);
   progressTimer_.start();
 }
 
