@@ -10,6 +10,7 @@ function(sudoku_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(arg_QT)
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} Qt6::Test)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
     add_test(NAME ${name} COMMAND ${name})
     # A runtime folder Qt may create itself keeps it from warning about the sandbox's.
     set_tests_properties(${name} PROPERTIES ENVIRONMENT

@@ -1,0 +1,48 @@
+#include "tests/support/window.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+
+#include "tests/support/greek.h"
+
+namespace sudoku::test {
+
+std::vector<std::string> MemoLines(const QPlainTextEdit& memo) {
+  std::vector<std::string> lines;
+  for (QTextBlock block = memo.document()->firstBlock(); block.isValid(); block = block.next()) {
+    lines.push_back(block.text().toStdString());
+  }
+  // An empty box is one empty block, not one empty line.
+  if (lines.size() == 1 && lines.front().empty()) lines.clear();
+  return lines;
+}
+
+std::vector<std::string> EngineReport(std::span<const std::string, 81> cells,
+                                      const TRunOptions& options) {
+  TMemoryReport report;
+  SolveRun(cells, options, report, TRunControl{kWindowCap});
+  return ToUtf8(report.lines);
+}
+
+QStringList CellTexts(const TForm1& form) {
+  QStringList texts;
+  for (const QLineEdit* cell : form.Edit) texts << cell->text();
+  return texts;
+}
+
+void SetCellTexts(TForm1& form, const QStringList& texts) {
+  for (int k = 0; k < 81; ++k) form.Edit[k]->setText(texts.at(k));
+}
+
+bool Running(const TForm1& form) {
+  return form.ButtonEKKINISI->text() == "DIAKOPI";
+}
+
+bool RunToEnd(TForm1& form, int timeoutMs) {
+  form.ButtonEKKINISI->click();
+  return QTest::qWaitFor([&form] { return !Running(form); }, timeoutMs);
+}
+
+}  // namespace sudoku::test

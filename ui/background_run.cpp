@@ -1,0 +1,86 @@
+#include "ui/background_run.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace sudoku {
+
+class TBackgroundRun::TQueueReport final : public TReport {
+ public:
+  explicit TQueueReport(TBackgroundRun& run) : run_(run) {}
+  void Clear() override { run_.ClearPending(); }
+  void Add(std::string_view line) override { run_.Push(line); }
+
+ private:
+  TBackgroundRun& run_;
+};
+
+TBackgroundRun::TBackgroundRun(std::array<std::string, 81> cellTexts, TRunOptions options,
+                               std::int64_t maxPrinted, std::size_t maxPendingLines)
+    : maxPending_(maxPendingLines > 0 ? maxPendingLines : 1),
+      worker_([this, texts = std::move(cellTexts), options, maxPrinted] {
+        Work(texts, options, maxPrinted);
+      }) {}
+
+TBackgroundRun::~TBackgroundRun() {
+  {
+    std::lock_guard lock(mutex_);
+    discard_ = true;
+  }
+  stop_.store(true);
+  spaceFree_.notify_all();
+  worker_.join();
+}
+
+void TBackgroundRun::Work(const std::array<std::string, 81>& cellTexts, TRunOptions options,
+                          std::int64_t maxPrinted) {
+  std::string error;
+  try {
+    TQueueReport report(*this);
+    SolveRun(cellTexts, options, report, TRunControl{maxPrinted, &stop_, &progress_});
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  std::lock_guard lock(mutex_);
+  error_ = std::move(error);
+  ended_ = true;
+}
+
+void TBackgroundRun::Push(std::string_view line) {
+  std::unique_lock lock(mutex_);
+  spaceFree_.wait(lock, [this] { return discard_ || pending_.size() < maxPending_; });
+  if (!discard_) pending_.emplace_back(line);
+}
+
+void TBackgroundRun::ClearPending() {
+  std::lock_guard lock(mutex_);
+  pending_.clear();
+  cleared_ = true;
+  spaceFree_.notify_all();
+}
+
+TBackgroundRun::TBatch TBackgroundRun::Take(std::size_t maxLines) {
+  TBatch batch;
+  {
+    std::lock_guard lock(mutex_);
+    if (std::exchange(cleared_, false)) {
+      batch.cleared = true;
+      return batch;
+    }
+    const std::size_t count = std::min(maxLines, pending_.size());
+    batch.lines.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      batch.lines.push_back(std::move(pending_.front()));
+      pending_.pop_front();
+    }
+    if (ended_ && pending_.empty()) {
+      batch.finished = true;
+      batch.error = error_;
+    }
+  }
+  if (!batch.lines.empty()) spaceFree_.notify_all();
+  return batch;
+}
+
+}  // namespace sudoku
