@@ -445,7 +445,7 @@ void TForm1::StartRun() {
   try {
     for (const std::string& text : texts) sudoku::ParseCellValue(text);
   } catch (const sudoku::EConvertError& e) {
-    ShowError(QString::fromStdString(e.what()));
+    ShowError(QString::fromStdString(e.Message()));
     return;
   }
   const sudoku::TRunOptions options{CheckBox[0]->isChecked(), CheckBox[1]->isChecked(),

@@ -40,7 +40,7 @@ void TBackgroundRun::Work(const std::array<std::string, 81>& cellTexts, TRunOpti
     TQueueReport report(*this);
     SolveRun(cellTexts, options, report, TRunControl{maxPrinted, &stop_, &progress_});
   } catch (const std::exception& e) {
-    error = e.what();
+    error = e.Message();
   }
   std::lock_guard lock(mutex_);
   error_ = std::move(error);
