@@ -1,5 +1,7 @@
 #include "ui/background_run.h"
 
+#include "run/convert.h"
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -39,8 +41,10 @@ void TBackgroundRun::Work(const std::array<std::string, 81>& cellTexts, TRunOpti
   try {
     TQueueReport report(*this);
     SolveRun(cellTexts, options, report, TRunControl{maxPrinted, &stop_, &progress_});
-  } catch (const std::exception& e) {
+  } catch (const EConvertError& e) {
     error = e.Message();
+  } catch (const std::exception& e) {
+    error = e.what();
   }
   std::lock_guard lock(mutex_);
   error_ = std::move(error);
