@@ -39,6 +39,7 @@ bool BandEngine::BandSteps(State& s) {
     const int i = __builtin_ctz(s.dirty);
     s.dirty &= s.dirty - 1;
     const int b = i % 3, d = i / 3;
+    s.columnsDirty |= 1u << d;
     std::uint32_t f = s.places[i];
     const unsigned triads = t.blocksOfRow[f & 0x1FF] | t.blocksOfRow[(f >> 9) & 0x1FF] << 3 |
                             t.blocksOfRow[f >> 18] << 6;
@@ -89,7 +90,9 @@ int BandEngine::NakedSingles(State& s) {
 // -1: a digit has no place left in a column; otherwise the number of cells filled.
 int BandEngine::ColumnSingles(State& s) {
   int placed = 0;
-  for (int d = 0; d < 9; ++d) {
+  while (s.columnsDirty) {
+    const int d = __builtin_ctz(s.columnsDirty);
+    s.columnsDirty &= s.columnsDirty - 1;
     const std::uint32_t* f = &s.places[3 * d];
     const std::uint32_t c0 = Fold(f[0]), c1 = Fold(f[1]), c2 = Fold(f[2]);
     if ((c0 | c1 | c2) != 0x1FF) return -1;

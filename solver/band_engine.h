@@ -77,8 +77,9 @@ class BandEngine {
   struct State {
     // places[3 * d + b]: cells of band b where digit d + 1 stands or may still stand.
     std::uint32_t places[27];
-    std::uint32_t open[3];  // cells still empty
-    std::uint32_t dirty;    // bit 3 * d + b: places changed since the band step last saw it
+    std::uint32_t open[3];       // cells still empty
+    std::uint32_t dirty;         // bit 3 * d + b: places changed since the band step last saw it
+    std::uint32_t columnsDirty;  // bit d: places changed since the column step last saw them
   };
 
   // Givens must be digits 1..9, none repeated in a unit (see IsPlain).
@@ -95,6 +96,7 @@ class BandEngine {
       if (board_[cell] != 0) Assign(s, board_[cell] - 1, cell / 27, cell % 27);
     }
     s.dirty = band::kAll;
+    s.columnsDirty = 0x1FF;
     return Propagate(s);
   }
 

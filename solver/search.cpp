@@ -7,8 +7,8 @@
 namespace sudoku {
 namespace {
 
-// Nodes between two looks at the stop flag; a node costs well under a microsecond.
-constexpr std::uint64_t kPollMask = 0x3FF;
+// Placements tried between two looks at the stop flag; one costs well under a microsecond.
+constexpr std::uint64_t kPollMask = 0xFF;
 
 // Depth-first over an engine's states. While blocks are still printed it branches on the first
 // open cell in row-major order with the digits ascending, so the solutions come in ascending
@@ -52,7 +52,6 @@ class Driver {
   }
 
   void InOrder(const State& s) {
-    if (!Poll()) return;
     if (!Printing()) {
       State copy = s;
       Count(copy);
@@ -67,6 +66,7 @@ class Driver {
     }
     const int cell = Engine::FirstOpen(s);
     for (unsigned m = Engine::Candidates(s, cell); m; m &= m - 1) {
+      if (!Poll()) return;
       State child = s;
       if (engine_.Place(child, __builtin_ctz(m), cell)) InOrder(child);
       if (result_.Stopped) return;
@@ -75,7 +75,6 @@ class Driver {
 
   // s is used up.
   void Count(State& s) {
-    if (!Poll()) return;
     if (Engine::Solved(s)) {
       ++result_.SolutionCount;
       return;
@@ -83,11 +82,13 @@ class Driver {
     const int cell = Engine::FewestCandidates(s);
     unsigned m = Engine::Candidates(s, cell);
     while (m & (m - 1)) {
+      if (!Poll()) return;
       State child = s;
       if (engine_.Place(child, __builtin_ctz(m), cell)) Count(child);
       if (result_.Stopped) return;
       m &= m - 1;
     }
+    if (!Poll()) return;
     if (engine_.Place(s, __builtin_ctz(m), cell)) Count(s);
   }
 
