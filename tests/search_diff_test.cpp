@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -259,6 +260,53 @@ TEST(EnhancedSearch, MatchesTheLiteralSearchBlockForBlock) {
   EXPECT_GT(solvable, 500);
   EXPECT_GT(several, 300);
   EXPECT_GT(capped, 100);
+}
+
+// Published counts of hard puzzles, too slow for the literal search: every block printed is a
+// completion of the puzzle, the blocks ascend, and their number is the published one.
+TEST(EnhancedSearch, AgreesWithPublishedCounts) {
+  std::ifstream in(std::string(SUDOKU_BENCH_DATA) + "/known-counts.txt");
+  ASSERT_TRUE(in) << "bench/data/known-counts.txt";
+  std::string line;
+  int puzzles = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    ++puzzles;
+    const std::size_t colon = line.find(':', 82);
+    const std::int64_t count = std::stoll(line.substr(82, colon - 82));
+    TBoard board{};
+    for (int k = 0; k < 81; ++k) {
+      board[k] = static_cast<std::int8_t>(line[k] == '.' ? 0 : line[k] - '0');
+    }
+    for (const auto engine : {TSearchEngine::Auto, TSearchEngine::Cell}) {
+      SCOPED_TRACE(line + (engine == TSearchEngine::Cell ? " cell engine" : ""));
+      struct Blocks final : TSolutionSink {
+        void OnSolution(const TBoard& solution, std::int64_t) override { all.push_back(solution); }
+        std::vector<TBoard> all;
+      } sink;
+      const TSearchResult result = EnhancedSearchWith(engine, board, sink);
+      EXPECT_EQ(result.SolutionCount, count);
+      ASSERT_EQ(static_cast<std::int64_t>(sink.all.size()), count);
+      EXPECT_TRUE(std::is_sorted(sink.all.begin(), sink.all.end()));
+      EXPECT_EQ(std::adjacent_find(sink.all.begin(), sink.all.end()), sink.all.end());
+      for (const TBoard& solution : sink.all) {
+        for (int k = 0; k < 81; ++k) {
+          if (board[k] != 0) {
+            ASSERT_EQ(solution[k], board[k]);
+            continue;
+          }
+          TBoard without = solution;
+          without[k] = 0;
+          ASSERT_TRUE(CanPlace(without, solution[k], static_cast<std::int8_t>(k / 9 + 1),
+                               static_cast<std::int8_t>(k % 9 + 1)));
+        }
+      }
+      if (count == 1) {
+        EXPECT_EQ(Show(sink.all[0]), line.substr(colon + 1, 81));
+      }
+    }
+  }
+  EXPECT_EQ(puzzles, 43);
 }
 
 }  // namespace
