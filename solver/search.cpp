@@ -8,7 +8,7 @@ namespace sudoku {
 namespace {
 
 // Placements tried between two looks at the stop flag; one costs well under a microsecond.
-constexpr std::uint64_t kPollMask = 0xFF;
+constexpr std::uint64_t kPollMask = 0x3F;
 
 // Depth-first over an engine's states. While blocks are still printed it branches on the first
 // open cell in row-major order with the digits ascending, so the solutions come in ascending
