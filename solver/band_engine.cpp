@@ -87,15 +87,44 @@ int BandEngine::NakedSingles(State& s) {
   return placed;
 }
 
-// -1: a digit has no place left in a column; otherwise the number of cells filled.
-int BandEngine::ColumnSingles(State& s) {
+// The columns of a stack, seen like the rows of a band: the three bands must take the digit in
+// three different columns of the stack, so a (band, column) pair that no such assignment uses is
+// dropped. Then a column left with one place gets the digit.
+// -1: a digit has no place left in a column; otherwise the number of cells filled or digits
+// narrowed.
+int BandEngine::ColumnSteps(State& s) {
+  const auto& t = band::kTables;
   int placed = 0;
   while (s.columnsDirty) {
     const int d = __builtin_ctz(s.columnsDirty);
     s.columnsDirty &= s.columnsDirty - 1;
-    const std::uint32_t* f = &s.places[3 * d];
-    const std::uint32_t c0 = Fold(f[0]), c1 = Fold(f[1]), c2 = Fold(f[2]);
+    std::uint32_t* f = &s.places[3 * d];
+    std::uint32_t c0 = Fold(f[0]), c1 = Fold(f[1]), c2 = Fold(f[2]);
     if ((c0 | c1 | c2) != 0x1FF) return -1;
+    const std::uint32_t all = c0 | c1 << 9 | c2 << 18;
+    std::uint32_t keep = 0;
+    for (int stack = 0; stack < 3; ++stack) {
+      const unsigned triads = (all >> (3 * stack) & 7) | (all >> (9 + 3 * stack) & 7) << 3 |
+                              (all >> (18 + 3 * stack) & 7) << 6;
+      const unsigned kept = t.permutableTriads[triads];
+      if (kept == 0) return -1;
+      keep |= (kept & 7) << (3 * stack) | (kept >> 3 & 7) << (9 + 3 * stack) |
+              (kept >> 6 & 7) << (18 + 3 * stack);
+    }
+    if (keep != all) {
+      const std::uint32_t cs[3] = {keep & 0x1FF, keep >> 9 & 0x1FF, keep >> 18};
+      for (int b = 0; b < 3; ++b) {
+        const std::uint32_t narrowed = f[b] & cs[b] * 0x40201u;
+        if (narrowed != f[b]) {
+          f[b] = narrowed;
+          s.dirty |= 1u << (3 * d + b);
+        }
+      }
+      c0 = cs[0];
+      c1 = cs[1];
+      c2 = cs[2];
+      ++placed;
+    }
     const std::uint32_t many =
         FoldTwice(f[0]) | FoldTwice(f[1]) | FoldTwice(f[2]) | (c0 & c1) | (c0 & c2) | (c1 & c2);
     const std::uint32_t done =
@@ -124,7 +153,7 @@ bool BandEngine::Propagate(State& s) {
     int placed = NakedSingles(s);
     if (placed < 0) return false;
     if (placed > 0) continue;
-    placed = ColumnSingles(s);
+    placed = ColumnSteps(s);
     if (placed < 0) return false;
     if (placed == 0) return true;
   }

@@ -37,6 +37,8 @@ struct Tables {
   // For the nine triads (bit 3 * row + block) that hold the digit, the cells of those triads
   // that some assignment of the three rows to distinct blocks uses; 0 when none exists.
   std::array<std::uint32_t, 512> permutable{};
+  // The same in triads: bit 3 * row + block of the triads some such assignment uses.
+  std::array<std::uint16_t, 512> permutableTriads{};
   // A row with exactly one bit, else 0.
   std::array<std::uint16_t, 512> single{};
   std::array<std::uint32_t, 27> peers{};  // row and block within the band, without the cell
@@ -53,16 +55,23 @@ constexpr Tables MakeTables() {
   constexpr int kPerms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
   for (int s = 0; s < 512; ++s) {
     std::uint32_t cells = 0;
+    unsigned triads = 0;
     for (const auto& perm : kPerms) {
       bool ok = true;
       std::uint32_t used = 0;
+      unsigned usedTriads = 0;
       for (int r = 0; r < 3; ++r) {
         if (!(s & (1 << (3 * r + perm[r])))) ok = false;
         used |= 7u << (9 * r + 3 * perm[r]);
+        usedTriads |= 1u << (3 * r + perm[r]);
       }
-      if (ok) cells |= used;
+      if (ok) {
+        cells |= used;
+        triads |= usedTriads;
+      }
     }
     t.permutable[s] = cells;
+    t.permutableTriads[s] = static_cast<std::uint16_t>(triads);
   }
   for (int p = 0; p < 27; ++p) t.peers[p] = (RowOf(p) | BoxOf(p)) & ~(1u << p);
   return t;
@@ -157,7 +166,7 @@ class BandEngine {
   static bool Propagate(State& s);
   static bool BandSteps(State& s);
   static int NakedSingles(State& s);
-  static int ColumnSingles(State& s);
+  static int ColumnSteps(State& s);
 
   const TBoard& board_;
 };
