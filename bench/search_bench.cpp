@@ -1,6 +1,8 @@
 // Times the search: per puzzle against the literal search, solutions per second on boards with
 // many solutions, and how long a stop takes to end a run. Plain harness: each figure is a median
-// over repeated runs after a warm-up run.
+// over repeated runs after a warm-up run. "counting" runs print nothing (the count alone is seen,
+// so the search may branch where it likes); "printing" runs pass every block to a sink that drops
+// it, so the search keeps the row-major order.
 //
 //   sudoku-search-bench [--data DIR] [--repeat N] [--literal-sample N] [--literal-budget SEC]
 //   sudoku-search-bench --generate SEED   (prints many-solution boards as puzzle:count)
@@ -110,17 +112,18 @@ void AgainstLiteral(const std::string& dir, int sample, double budget, int repea
       "\n== Against the literal search (first %d puzzles of each set, %.0f s budget per literal "
       "run)\n",
       sample, budget);
-  std::printf("%-20s %4s %9s %12s %12s %14s %14s\n", "set", "n", "unfinished", "literal ms",
-              "fast µs", "median ratio", "min ratio");
+  std::printf("%-20s %4s %10s %11s %9s %12s %11s %12s %11s\n", "set", "n", "unfinished",
+              "literal ms", "fast µs", "median ratio", "min ratio", "printing µs", "its ratio");
   for (const char* set : {"17-clue", "magictour-top1465", "forum-hardest-1106"}) {
     auto puzzles = Load(dir + "/" + set + ".txt");
     if (puzzles.size() > static_cast<std::size_t>(sample)) puzzles.resize(sample);
     if (puzzles.empty()) continue;
-    std::vector<double> literal, fast, ratio;
+    std::vector<double> literal, fast, ratio, printing, printingRatio;
     std::vector<std::string> unfinished;
     for (const auto& p : puzzles) {
       std::int64_t count = 0;
       const double f = MedianSearch(p.board, false, repeat, &count);
+      const double fp = MedianSearch(p.board, true, repeat, nullptr);
       const auto start = Clock::now();
       sudoku::test::TLiteralBudget limit;
       limit.deadline = start + std::chrono::duration_cast<Clock::duration>(
@@ -137,10 +140,13 @@ void AgainstLiteral(const std::string& dir, int sample, double budget, int repea
       literal.push_back(l);
       fast.push_back(f);
       ratio.push_back(l / f);
+      printing.push_back(fp);
+      printingRatio.push_back(l / fp);
     }
-    std::printf("%-20s %4zu %9zu %12.1f %12.2f %14.0f %14.0f\n", set, puzzles.size(),
+    std::printf("%-20s %4zu %10zu %11.1f %9.2f %12.0f %11.0f %12.2f %11.0f\n", set, puzzles.size(),
                 unfinished.size(), Median(literal) * 1e3, Median(fast) * 1e6, Median(ratio),
-                *std::min_element(ratio.begin(), ratio.end()));
+                *std::min_element(ratio.begin(), ratio.end()), Median(printing) * 1e6,
+                Median(printingRatio));
     for (const auto& text : unfinished)
       std::printf("   not finished in budget: %s\n", text.c_str());
   }
