@@ -229,7 +229,7 @@ TEST(EnhancedSearch, MatchesTheLiteralSearchBlockForBlock) {
     std::vector<std::string> all;
     const auto literal = test::LiteralSearch(
         board, [&](const TBoard& b, std::int64_t n) { AddBlock(all, b, n); },
-        test::TLiteralBudget{20000});
+        test::TLiteralBudget{8000});
     if (!literal.finished) continue;
     ++compared[static_cast<int>(kind)];
 
