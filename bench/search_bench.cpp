@@ -6,6 +6,7 @@
 //
 //   sudoku-search-bench [--data DIR] [--repeat N] [--literal-sample N] [--literal-budget SEC]
 //   sudoku-search-bench --generate SEED   (prints many-solution boards as puzzle:count)
+//   sudoku-search-bench --median-of FILE  (median µs per puzzle of FILE, every solution counted)
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -231,10 +232,18 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : "";
+    if (arg == "--median-of") {
+      // The median time per puzzle, in µs, of counting every solution of each puzzle of a file.
+      std::vector<double> times;
+      for (const auto& p : Load(value)) times.push_back(MedianSearch(p.board, false, 5, nullptr));
+      std::printf("%.2f\n", Median(times) * 1e6);
+      return 0;
+    }
     if (arg == "--generate") {
       Generate(static_cast<unsigned>(std::atoi(value)));
       return 0;
-    } else if (arg == "--data") {
+    }
+    if (arg == "--data") {
       dir = value;
     } else if (arg == "--repeat") {
       repeat = std::atoi(value);
