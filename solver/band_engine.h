@@ -4,8 +4,8 @@
 // candidates valid deductions.
 //
 // The layout and the band step follow the ideas of JCZSolve (a band's 3x3 "triads" of one digit
-// must form a permutation of rows onto blocks) and tdoku (bit-sliced cell candidate counts);
-// the code is our own.
+// must form a permutation of rows onto blocks; the column step applies the same to the bands and
+// columns of a stack) and tdoku (bit-sliced cell candidate counts); the code is our own.
 #pragma once
 
 #include <array>
