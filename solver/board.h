@@ -10,9 +10,7 @@ namespace sudoku {
 // digit: it is never branched on and never blocks a digit.
 using TBoard = std::array<std::int8_t, 81>;
 
-constexpr int CellIndex(int row, int column) {
-  return 9 * (row - 1) + (column - 1);
-}
+constexpr int CellIndex(int row, int column) { return 9 * (row - 1) + (column - 1); }
 
 // True when digit stands nowhere among the target cell, its row, its column and its block.
 // The target cell itself is not required to be empty.
