@@ -175,7 +175,8 @@ class App {
     try {
       if (o_.summary) {
         TNullReport none;
-        const TRunSummary s = SolveRun(puzzle.cells, o_.run, none, TRunControl{0, &stop_});
+        const TRunSummary s =
+            SolveRun(puzzle.cells, o_.run, none, TRunControl{0, &stop_});
         if (!stop_.load()) report_.WriteRaw(SummaryLine(puzzle, s));
       } else {
         SolveRun(puzzle.cells, o_.run, report_, TRunControl{o_.maxPrinted, &stop_});
