@@ -243,8 +243,10 @@ class App {
       const int value = ParseCellValue(text);
       line += value == 0 ? '.' : static_cast<char>('0' + value);
     }
+    // A grid complete before the search is its own one solution, as the search would find it.
+    const std::int64_t solutions = s.searched ? s.solutions : s.filled == 81 ? 1 : 0;
     line += ' ' + std::to_string(s.givens) + ' ' + std::to_string(s.filled) + ' ' +
-            std::to_string(s.solutions) + '\n';
+            std::to_string(solutions) + '\n';
     return line;
   }
 

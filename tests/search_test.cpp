@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "solver/search.h"
+#include "run/solve_run.h"
+#include "solver/search_engines.h"
 #include "tests/support/greek.h"
 
 namespace sudoku {
@@ -46,9 +51,8 @@ TEST(CanPlace, ChecksRowColumnAndTheFourOtherBlockCells) {
       for (int k = 1; k <= 9; ++k) {
         TBoard board{};
         board[CellIndex(r, k)] = 6;
-        const bool inBlock =
-            std::find(c.blockCells.begin(), c.blockCells.end(), std::pair{r, k}) !=
-            c.blockCells.end();
+        const bool inBlock = std::find(c.blockCells.begin(), c.blockCells.end(), std::pair{r, k}) !=
+                             c.blockCells.end();
         const bool expected = !(r == c.row || k == c.column || inBlock);
         SCOPED_TRACE(testing::Message() << "target (" << c.row << ", " << c.column
                                         << "), digit at (" << r << ", " << k << ")");
@@ -104,7 +108,8 @@ TEST(EnhancedSearch, EdgeCases) {
       EXPECT_EQ(sink.numbers, std::vector<std::int64_t>{1});
       std::string printed;
       for (auto v : sink.boards[0]) printed += static_cast<char>('0' + v);
-      EXPECT_EQ(printed, c.name == std::string("full board with a conflict") ? conflicting : solved);
+      EXPECT_EQ(printed,
+                c.name == std::string("full board with a conflict") ? conflicting : solved);
     }
   }
 }
@@ -120,6 +125,92 @@ TEST(EnhancedSearch, OddValuesCountAsFilledAndNeverBlock) {
   EXPECT_EQ(sink.boards[0][0], 12);
   EXPECT_EQ(sink.boards[0][1], -100);
   EXPECT_EQ(sink.boards[0][80], 9);
+}
+
+TEST(EnhancedSearch, TwoCompletionsComeInAscendingOrder) {
+  // A 1/3 rectangle emptied in rows 4 and 5, columns 6 and 9.
+  std::string puzzle(test::kSolved);
+  for (const int index : {32, 35, 41, 44}) puzzle[index] = '.';
+  std::string swapped(test::kSolved);
+  std::swap(swapped[32], swapped[35]);
+  std::swap(swapped[41], swapped[44]);
+  const std::string first = std::min<std::string>(swapped, std::string(test::kSolved));
+  const std::string second = std::max<std::string>(swapped, std::string(test::kSolved));
+  for (const auto engine : {TSearchEngine::Auto, TSearchEngine::Cell}) {
+    Collect sink;
+    const TSearchResult result = EnhancedSearchWith(engine, Board(puzzle), sink);
+    EXPECT_EQ(result.SolutionCount, 2);
+    ASSERT_EQ(sink.boards.size(), 2u);
+    EXPECT_EQ(sink.numbers, (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(sink.boards[0], Board(first));
+    EXPECT_EQ(sink.boards[1], Board(second));
+  }
+}
+
+// Keeps the last lines of a report that may grow without bound.
+class TailReport final : public TReport {
+ public:
+  void Clear() override {
+    lines.clear();
+    added = 0;
+  }
+  void Add(std::string_view line) override {
+    lines.emplace_back(line);
+    if (lines.size() > 20) lines.pop_front();
+    ++added;
+  }
+  std::deque<std::string> lines;
+  std::int64_t added = 0;
+};
+
+TEST(EnhancedSearch, AStopFromAnotherThreadEndsTheRunWithItsClosingLines) {
+  using namespace std::chrono;
+  struct Case {
+    std::int64_t cap;
+    std::int64_t waitFor;  // solutions found before the stop is requested
+  };
+  for (const Case c : {Case{kNoPrintCap, 200}, Case{10, 5000}, Case{0, 100000}}) {
+    SCOPED_TRACE(testing::Message() << "cap " << c.cap);
+    std::atomic<bool> stop{false};
+    std::atomic<std::int64_t> progress{0};
+    std::atomic<bool> done{false};
+    steady_clock::time_point requested;
+    std::thread stopper([&] {
+      while (progress.load() < c.waitFor && !done.load()) std::this_thread::sleep_for(1ms);
+      requested = steady_clock::now();
+      stop.store(true);
+    });
+    TailReport report;
+    const TRunSummary summary =
+        SolveRun(test::Cells(std::string(81, '.')), TRunOptions{false, true, false}, report,
+                 TRunControl{c.cap, &stop, &progress});
+    const auto returned = steady_clock::now();
+    done.store(true);
+    stopper.join();
+
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_LT(returned - requested, 5s);  // only catches a search that does not stop
+    EXPECT_GE(summary.solutions, c.waitFor);
+    EXPECT_EQ(progress.load(), summary.solutions);
+    EXPECT_EQ(summary.printed, std::min(c.cap, summary.solutions));
+    // Start and notice, the blocks printed, then the closing lines.
+    std::vector<std::string> tail = {" ", "ΔΙΑΚΟΠΗ ΑΝΑΖΗΤΗΣΗΣ"};
+    if (summary.printed < summary.solutions) {
+      tail.insert(tail.end(), {" ", "ΕΜΦΑΝΙΖΟΝΤΑΙ ΟΙ ΠΡΩΤΕΣ " + std::to_string(c.cap) + " ΛΥΣΕΙΣ"});
+    }
+    tail.insert(tail.end(),
+                {" ", "Η ΕΝΙΣΧΥΜΕΝΗ ΤΕΧΝΙΚΗ", "ΕΝΤΟΠΙΣΕ ΠΟΛΛΕΣ", "ΔΙΑΦΟΡΕΤΙΚΕΣ ΛΥΣΕΙΣ.", "",
+                 "ΠΛΗΘΟΣ ΛΥΣΕΩΝ : " + std::to_string(summary.solutions), " ", "ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ"});
+    EXPECT_EQ(report.added, 6 + 11 * summary.printed + static_cast<std::int64_t>(tail.size()));
+    const std::vector<std::string> last(report.lines.end() - static_cast<long>(tail.size()),
+                                        report.lines.end());
+    EXPECT_EQ(test::ToUtf8(last), tail);
+    if (summary.printed > 0) {
+      // The last block printed carries the last number.
+      const auto header = report.lines.end() - static_cast<long>(tail.size()) - 10;
+      EXPECT_EQ(test::ToUtf8(*header), "ΛΥΣΗ " + std::to_string(summary.printed) + " :");
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,313 @@
+// The fast search against the literal one, block by block, on seeded random boards of every kind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "solver/search_engines.h"
+#include "tests/support/greek.h"
+#include "tests/support/literal_search.h"
+
+namespace sudoku {
+namespace {
+
+// A solution block as the report holds it, written here independently of the program's printer.
+void AddBlock(std::vector<std::string>& lines, const TBoard& board, std::int64_t number) {
+  static const std::string kHeader = test::ToCp1253("ΛΥΣΗ ");
+  lines.push_back(" ");
+  lines.push_back(kHeader + std::to_string(number) + " :");
+  for (int row = 0; row < 9; ++row) {
+    std::string line;
+    for (int column = 0; column < 9; ++column) {
+      if (column > 0) line += ' ';
+      line += std::to_string(board[9 * row + column]);
+    }
+    lines.push_back(line);
+  }
+}
+
+struct LineSink final : TSolutionSink {
+  void OnSolution(const TBoard& solution, std::int64_t number) override {
+    AddBlock(lines, solution, number);
+  }
+  std::vector<std::string> lines;
+};
+
+std::string Show(const TBoard& board) {
+  std::string text;
+  for (const auto v : board)
+    text += (v >= 0 && v <= 9 ? std::string(1, char('0' + v)) : "[" + std::to_string(v) + "]");
+  return text;
+}
+
+// Random completed grids: the known one under the symmetries of the game.
+class Boards {
+ public:
+  explicit Boards(unsigned seed) : rng_(seed) {}
+
+  TBoard Solved() {
+    int digits[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::shuffle(std::begin(digits), std::end(digits), rng_);
+    const auto rows = Lines(), columns = Lines();
+    const bool transpose = Pick(2) == 1;
+    TBoard board{};
+    for (int r = 0; r < 9; ++r) {
+      for (int c = 0; c < 9; ++c) {
+        const int from = transpose ? 9 * columns[c] + rows[r] : 9 * rows[r] + columns[c];
+        board[9 * r + c] = static_cast<std::int8_t>(digits[test::kSolved[from] - '1']);
+      }
+    }
+    return board;
+  }
+
+  // Empties `count` cells chosen at random.
+  void Empty(TBoard& board, int count) {
+    std::vector<int> cells(81);
+    for (int k = 0; k < 81; ++k) cells[k] = k;
+    std::shuffle(cells.begin(), cells.end(), rng_);
+    for (int k = 0; k < count; ++k) board[cells[k]] = 0;
+  }
+
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+
+ private:
+  // A row (or column) order that keeps bands together.
+  std::vector<int> Lines() {
+    int bands[3] = {0, 1, 2};
+    std::shuffle(std::begin(bands), std::end(bands), rng_);
+    std::vector<int> lines;
+    for (const int band : bands) {
+      int inner[3] = {0, 1, 2};
+      std::shuffle(std::begin(inner), std::end(inner), rng_);
+      for (const int k : inner) lines.push_back(3 * band + k);
+    }
+    return lines;
+  }
+
+  std::mt19937 rng_;
+};
+
+// A peer of cell, other than cell.
+int Peer(Boards& boards, int cell) {
+  const int r = cell / 9, c = cell % 9;
+  while (true) {
+    int other;
+    switch (boards.Pick(3)) {
+      case 0:
+        other = 9 * r + boards.Pick(9);
+        break;
+      case 1:
+        other = 9 * boards.Pick(9) + c;
+        break;
+      default:
+        other = 9 * (3 * (r / 3) + boards.Pick(3)) + 3 * (c / 3) + boards.Pick(3);
+        break;
+    }
+    if (other != cell) return other;
+  }
+}
+
+enum class Kind { Few, Many, WrongDigit, Conflict, Full, OddValues, Mixed, kCount };
+
+const char* Name(Kind kind) {
+  switch (kind) {
+    case Kind::Few:
+      return "few solutions";
+    case Kind::Many:
+      return "many solutions";
+    case Kind::WrongDigit:
+      return "a wrong given";
+    case Kind::Conflict:
+      return "conflicting givens";
+    case Kind::Full:
+      return "full board";
+    case Kind::OddValues:
+      return "values outside 1..9";
+    case Kind::Mixed:
+      return "odd values and conflicts";
+    default:
+      return "?";
+  }
+}
+
+TBoard Make(Boards& boards, Kind kind) {
+  static constexpr std::int8_t kOdd[] = {10, 12, 100, 127, -1, -100, -128};
+  TBoard board = boards.Solved();
+  const TBoard solution = board;
+  switch (kind) {
+    case Kind::Few:
+      boards.Empty(board, boards.Between(20, 50));
+      break;
+    case Kind::Many:
+      // Every place of two or three digits left open: each such cell has few candidates, which
+      // keeps the literal search's tree small for its number of solutions.
+      for (int n = boards.Between(3, 4); n > 0; --n) {
+        const int digit = boards.Between(1, 9);
+        for (auto& v : board) v = v == digit ? 0 : v;
+      }
+      boards.Empty(board, boards.Between(0, 6));
+      break;
+    case Kind::WrongDigit: {
+      boards.Empty(board, boards.Between(30, 52));
+      // A digit that the placement test admits but the grid does not hold there.
+      for (int tries = 0; tries < 50; ++tries) {
+        const int cell = boards.Pick(81);
+        const auto digit = static_cast<std::int8_t>(boards.Between(1, 9));
+        if (board[cell] != 0 || digit == solution[cell]) continue;
+        if (!CanPlace(board, digit, cell / 9 + 1, cell % 9 + 1)) continue;
+        board[cell] = digit;
+        break;
+      }
+      break;
+    }
+    case Kind::Conflict: {
+      boards.Empty(board, boards.Between(25, 52));
+      for (int n = boards.Between(1, 3); n > 0; --n) {
+        const int cell = boards.Pick(81);
+        board[Peer(boards, cell)] = solution[cell];
+        board[cell] = solution[cell];
+      }
+      break;
+    }
+    case Kind::Full:
+      if (boards.Pick(2) == 1) {
+        const int cell = boards.Pick(81);
+        board[Peer(boards, cell)] = board[cell];
+      }
+      break;
+    case Kind::OddValues:
+      boards.Empty(board, boards.Between(20, 52));
+      for (int n = boards.Between(1, 5); n > 0; --n) board[boards.Pick(81)] = kOdd[boards.Pick(7)];
+      break;
+    case Kind::Mixed:
+      boards.Empty(board, boards.Between(30, 56));
+      for (int n = boards.Between(1, 4); n > 0; --n) {
+        const int cell = boards.Pick(81);
+        if (boards.Pick(2) == 0) {
+          board[cell] = kOdd[boards.Pick(7)];
+        } else {
+          const auto digit = static_cast<std::int8_t>(boards.Between(1, 9));
+          board[cell] = digit;
+          board[Peer(boards, cell)] = digit;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return board;
+}
+
+std::int64_t PickCap(Boards& boards, std::int64_t count) {
+  switch (boards.Pick(5)) {
+    case 0:
+      return 0;
+    case 1:
+      return 1;
+    case 2:
+      return boards.Between(0, static_cast<int>(std::min<std::int64_t>(count, 1000)) + 1);
+    default:
+      return kNoPrintCap;
+  }
+}
+
+TEST(EnhancedSearch, MatchesTheLiteralSearchBlockForBlock) {
+  Boards boards(20240601);
+  constexpr int kPerKind = 450;
+  int compared[static_cast<int>(Kind::kCount)] = {};
+  int solvable = 0, several = 0, capped = 0;
+  for (int k = 0; k < kPerKind * static_cast<int>(Kind::kCount); ++k) {
+    const auto kind = static_cast<Kind>(k % static_cast<int>(Kind::kCount));
+    const TBoard board = Make(boards, kind);
+
+    // The literal search, with a budget that keeps the run short: boards that need more are
+    // drawn again.
+    std::vector<std::string> all;
+    const auto literal = test::LiteralSearch(
+        board, [&](const TBoard& b, std::int64_t n) { AddBlock(all, b, n); },
+        test::TLiteralBudget{8000});
+    if (!literal.finished) continue;
+    ++compared[static_cast<int>(kind)];
+
+    const std::int64_t cap = PickCap(boards, literal.SolutionCount);
+    const std::int64_t printed = std::min(cap, literal.SolutionCount);
+    const std::vector<std::string> expected(all.begin(), all.begin() + 11 * printed);
+    solvable += literal.SolutionCount > 0;
+    several += literal.SolutionCount > 1;
+    capped += printed < literal.SolutionCount;
+
+    for (const auto engine : {TSearchEngine::Auto, TSearchEngine::Cell}) {
+      SCOPED_TRACE(testing::Message() << Name(kind) << " " << Show(board) << " cap " << cap
+                                      << (engine == TSearchEngine::Cell ? " cell engine" : ""));
+      const TBoard before = board;
+      LineSink sink;
+      const TSearchResult result = EnhancedSearchWith(engine, board, sink, TSearchLimits{cap});
+      EXPECT_EQ(result.SolutionCount, literal.SolutionCount);
+      EXPECT_EQ(result.Printed, printed);
+      EXPECT_FALSE(result.Stopped);
+      EXPECT_EQ(board, before);
+      ASSERT_EQ(sink.lines, expected);
+    }
+  }
+  // The generator must really produce every kind and every outcome.
+  for (int kind = 0; kind < static_cast<int>(Kind::kCount); ++kind) {
+    EXPECT_GT(compared[kind], kPerKind / 2) << Name(static_cast<Kind>(kind));
+  }
+  EXPECT_GT(solvable, 500);
+  EXPECT_GT(several, 300);
+  EXPECT_GT(capped, 100);
+}
+
+// Published counts of hard puzzles, too slow for the literal search: every block printed is a
+// completion of the puzzle, the blocks ascend, and their number is the published one.
+TEST(EnhancedSearch, AgreesWithPublishedCounts) {
+  std::ifstream in(std::string(SUDOKU_BENCH_DATA) + "/known-counts.txt");
+  ASSERT_TRUE(in) << "bench/data/known-counts.txt";
+  std::string line;
+  int puzzles = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    ++puzzles;
+    const std::size_t colon = line.find(':', 82);
+    const std::int64_t count = std::stoll(line.substr(82, colon - 82));
+    TBoard board{};
+    for (int k = 0; k < 81; ++k) {
+      board[k] = static_cast<std::int8_t>(line[k] == '.' ? 0 : line[k] - '0');
+    }
+    for (const auto engine : {TSearchEngine::Auto, TSearchEngine::Cell}) {
+      SCOPED_TRACE(line + (engine == TSearchEngine::Cell ? " cell engine" : ""));
+      struct Blocks final : TSolutionSink {
+        void OnSolution(const TBoard& solution, std::int64_t) override { all.push_back(solution); }
+        std::vector<TBoard> all;
+      } sink;
+      const TSearchResult result = EnhancedSearchWith(engine, board, sink);
+      EXPECT_EQ(result.SolutionCount, count);
+      ASSERT_EQ(static_cast<std::int64_t>(sink.all.size()), count);
+      EXPECT_TRUE(std::is_sorted(sink.all.begin(), sink.all.end()));
+      EXPECT_EQ(std::adjacent_find(sink.all.begin(), sink.all.end()), sink.all.end());
+      for (const TBoard& solution : sink.all) {
+        for (int k = 0; k < 81; ++k) {
+          if (board[k] != 0) {
+            ASSERT_EQ(solution[k], board[k]);
+            continue;
+          }
+          TBoard without = solution;
+          without[k] = 0;
+          ASSERT_TRUE(CanPlace(without, solution[k], static_cast<std::int8_t>(k / 9 + 1),
+                               static_cast<std::int8_t>(k % 9 + 1)));
+        }
+      }
+      if (count == 1) {
+        EXPECT_EQ(Show(sink.all[0]), line.substr(colon + 1, 81));
+      }
+    }
+  }
+  EXPECT_EQ(puzzles, 43);
+}
+
+}  // namespace
+}  // namespace sudoku
