@@ -243,10 +243,16 @@ class App {
       const int value = ParseCellValue(text);
       line += value == 0 ? '.' : static_cast<char>('0' + value);
     }
-    // A grid complete before the search is its own one solution, as the search would find it.
-    const std::int64_t solutions = s.searched ? s.solutions : s.filled == 81 ? 1 : 0;
-    line += ' ' + std::to_string(s.givens) + ' ' + std::to_string(s.filled) + ' ' +
-            std::to_string(solutions) + '\n';
+    // A grid complete before the search is its own one solution, as the search would find it;
+    // with the search switched off, the count of an incomplete grid is unknown.
+    std::string solutions = "-";
+    if (s.searched) {
+      solutions = std::to_string(s.solutions);
+    } else if (s.filled == 81) {
+      solutions = "1";
+    }
+    line += ' ' + std::to_string(s.givens) + ' ' + std::to_string(s.filled) + ' ' + solutions +
+            '\n';
     return line;
   }
 

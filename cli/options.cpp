@@ -127,7 +127,7 @@ std::string_view HelpText() {
          "  --max-printed N         print at most N solutions; the rest are only counted\n"
          "  --summary               one line per puzzle instead of the report: the cells,\n"
          "                          the givens, the cells filled by the basic technique and\n"
-         "                          the number of solutions\n"
+         "                          the number of solutions ('-' when not searched)\n"
          "  --encoding ENC          utf-8 (the default) or windows-1253 for the report\n"
          "  --list-presets          list the preset puzzles: caption, a tab, the 81 digits\n"
          "  --preset CAPTION        solve the preset puzzle with that caption (repeatable)\n"

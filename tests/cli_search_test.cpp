@@ -118,13 +118,16 @@ TEST(SudokuReportSearch, SummaryGivesOneLinePerPuzzle) {
       {kThousands, 45}, {kTwoSolutions, 77}, {kNoSolution, 9}, {kRowOneOpen, 81}, {full, 81},
   };
   std::string input = "# a comment and a blank line are skipped\n\n";
-  std::string withBasic, withoutBasic;
+  std::string withBasic, withoutBasic, withoutSearch;
   for (const auto& c : cases) {
     input += c.puzzle + "\n";
     const std::int64_t count = test::LiteralSearch(Board(c.puzzle), {}).SolutionCount;
     const std::string cells = c.puzzle + " " + std::to_string(Givens(c.puzzle)) + " ";
     withBasic += cells + std::to_string(c.filledByBasic) + " " + std::to_string(count) + "\n";
     withoutBasic += cells + std::to_string(Givens(c.puzzle)) + " " + std::to_string(count) + "\n";
+    // Without the search only a grid the basic technique completed has a known count.
+    withoutSearch += cells + std::to_string(c.filledByBasic) + " " +
+                     (c.filledByBasic == 81 ? std::to_string(count) : "-") + "\n";
   }
   const auto basic = RunProgram(kProgram, {"--summary"}, input);
   EXPECT_EQ(basic.exitStatus, 0);
@@ -133,6 +136,9 @@ TEST(SudokuReportSearch, SummaryGivesOneLinePerPuzzle) {
   const auto plain = RunProgram(kProgram, {"--summary", "--no-basic", "--max-printed", "3"}, input);
   EXPECT_EQ(plain.exitStatus, 0);
   EXPECT_EQ(plain.out, withoutBasic);
+  const auto unsearched = RunProgram(kProgram, {"--summary", "--no-enhanced"}, input);
+  EXPECT_EQ(unsearched.exitStatus, 0);
+  EXPECT_EQ(unsearched.out, withoutSearch);
 }
 
 }  // namespace
