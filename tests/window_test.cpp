@@ -195,6 +195,7 @@ class TWindowTest : public QObject {
   void runPrintsTenThousandBlocksAndCountsOn();
   void stopEndsAnEndlessRun_data();
   void stopEndsAnEndlessRun();
+  void pressToStopARunThatEndsStartsNothing();
   void closingDuringARunEndsItAtOnce();
 
  private:
@@ -620,6 +621,25 @@ void TWindowTest::stopEndsAnEndlessRun() {
   SetCellTexts(*form_, CellList(oneEmpty));
   QVERIFY(RunToEnd(*form_));
   QCOMPARE(MemoLines(*form_->Memo1), EngineReport(Cells(oneEmpty), TRunOptions{}));
+}
+
+void TWindowTest::pressToStopARunThatEndsStartsNothing() {
+  const std::string oneEmpty = Emptied(kSolved, {40});
+  SetCellTexts(*form_, CellList(oneEmpty));
+  form_->ButtonEKKINISI->click();
+  QVERIFY(Running(*form_));
+  // Pressed as DIAKOPI, released after the run has ended by itself.
+  QTest::mousePress(form_->ButtonEKKINISI, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!Running(*form_), 10000);
+  const std::vector<std::string> report = MemoLines(*form_->Memo1);
+  QTest::mouseRelease(form_->ButtonEKKINISI, Qt::LeftButton);
+  QVERIFY(!Running(*form_));
+  QCOMPARE(MemoLines(*form_->Memo1), report);
+  QCOMPARE(report, EngineReport(Cells(oneEmpty), TRunOptions{}));
+  // The next click starts a run as usual.
+  form_->ButtonEKKINISI->click();
+  QVERIFY(Running(*form_));
+  QTRY_VERIFY_WITH_TIMEOUT(!Running(*form_), 10000);
 }
 
 void TWindowTest::closingDuringARunEndsItAtOnce() {

@@ -325,6 +325,8 @@ void TForm1::CreateControls() {
   ButtonEKKINISI = canvas->findChild<QPushButton*>("ButtonEKKINISI");
   // Return on a focused button clicks it, as Space does.
   ButtonEKKINISI->setAutoDefault(true);
+  connect(ButtonEKKINISI, &QPushButton::pressed, this,
+          [this] { pressedToStop_ = run_ != nullptr; });
   connect(ButtonEKKINISI, &QPushButton::clicked, this, &TForm1::ButtonEKKINISIClick);
 
   for (int k = 0; k < 81; ++k) {
@@ -430,10 +432,14 @@ void TForm1::Button20Click() {
 // ---- Start button and the run ----
 
 void TForm1::ButtonEKKINISIClick() {
+  const bool pressedToStop = std::exchange(pressedToStop_, false);
   if (run_) {
     run_->RequestStop();
     return;
   }
+  // The button was pressed to stop a run that ended on its own before the release: that click
+  // must not start a new one.
+  if (pressedToStop) return;
   StartRun();
 }
 

@@ -75,7 +75,8 @@ class TForm1 : public QWidget {
   void LockInput(bool locked);
 
   std::unique_ptr<sudoku::TBackgroundRun> run_;
-  qsizetype reportLines_ = 0;  // lines in Memo1 since the run cleared it
+  bool pressedToStop_ = false;  // the start button went down while a run lasted
+  qsizetype reportLines_ = 0;   // lines in Memo1 since the run cleared it
   QTimer reportTimer_;
   QTimer progressTimer_;
   QShortcut* stopKey_ = nullptr;
