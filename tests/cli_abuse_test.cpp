@@ -14,6 +14,7 @@
 #include "run/solve_run.h"
 #include "tests/support/greek.h"
 #include "tests/support/program.h"
+#include "tests/support/report.h"
 
 namespace sudoku {
 namespace {
@@ -33,20 +34,14 @@ const std::string kEmpty(81, '.');
 const std::string kEasy = std::string(9, '.') + std::string(test::kSolved.substr(9));
 
 std::string Expected(const std::string& puzzle, TRunOptions options = {}) {
-  TMemoryReport report;
-  SolveRun(test::Cells(puzzle), options, report);
-  std::string text;
-  for (const auto& line : report.lines) text += test::ToUtf8(line) + "\n";
-  return text;
+  return test::EngineReportText(puzzle, options);
 }
 
+// A cut-off last line shows as such.
 std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
-    lines.push_back(text.substr(from, end - from));
-  }
-  if (from < text.size()) lines.push_back(text.substr(from) + "<no newline>");
+  std::vector<std::string> lines = test::SplitLines(text);
+  const std::size_t tail = text.rfind('\n') + 1;  // 0 when there is none
+  if (tail < text.size()) lines.push_back(text.substr(tail) + "<no newline>");
   return lines;
 }
 

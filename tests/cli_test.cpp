@@ -9,6 +9,7 @@
 #include "run/solve_run.h"
 #include "tests/support/greek.h"
 #include "tests/support/program.h"
+#include "tests/support/report.h"
 
 namespace sudoku {
 namespace {
@@ -27,15 +28,12 @@ const std::string kEasy = std::string(9, '.') + std::string(test::kSolved.substr
 
 // The report the engine writes for a puzzle, as the program prints it.
 std::string Expected(const std::string& puzzle, TRunOptions options = {}, bool utf8 = true) {
-  TMemoryReport report;
-  SolveRun(test::Cells(puzzle), options, report);
-  std::string text;
-  for (const auto& line : report.lines) text += (utf8 ? test::ToUtf8(line) : line) + "\n";
-  return text;
+  return test::EngineReportText(puzzle, options, utf8);
 }
 
 TEST(SudokuReport, WritesTheEngineReportOfEachPuzzleInOrder) {
-  const std::string file = TempFile("two.txt", "# two puzzles\n" + kTwoSolutions + "\r\n\n" + kEasy);
+  const std::string file =
+      TempFile("two.txt", "# two puzzles\n" + kTwoSolutions + "\r\n\n" + kEasy);
   const auto result = RunProgram(kProgram, {file, "-"}, kEasy + "\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, "");
@@ -127,7 +125,9 @@ TEST(SudokuReport, UsageAndUnreadableFiles) {
        2,
        "sudoku-report: option '--encoding' needs a value\n"
        "Try 'sudoku-report --help' for more information.\n"},
-      {{"/no/such/file"}, 2, "sudoku-report: cannot read '/no/such/file': No such file or directory\n"},
+      {{"/no/such/file"},
+       2,
+       "sudoku-report: cannot read '/no/such/file': No such file or directory\n"},
       {{folder}, 2, "sudoku-report: cannot read '" + folder + "': Is a directory\n"},
   };
   for (const auto& c : cases) {

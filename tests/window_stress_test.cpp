@@ -36,6 +36,7 @@
 #include "run/texts.h"
 #include "tests/support/greek.h"
 #include "tests/support/program.h"
+#include "tests/support/report.h"
 #include "tests/support/window.h"
 #include "ui/Unit1.h"
 
@@ -135,15 +136,6 @@ void DropRejectedInputWarnings(QtMsgType type, const QMessageLogContext& context
 }
 
 // ---- Expected reports ----
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
-    lines.push_back(text.substr(from, end - from));
-  }
-  return lines;
-}
 
 std::size_t Digest(const std::vector<std::string>& lines) {
   std::string joined;

@@ -22,6 +22,7 @@
 #include "run/texts.h"
 #include "tests/support/greek.h"
 #include "tests/support/program.h"
+#include "tests/support/report.h"
 #include "tests/support/window.h"
 #include "ui/Unit1.h"
 #include "ui/window_text.h"
@@ -139,15 +140,6 @@ QStringList CellList(const std::string& puzzle) {
   QStringList texts;
   for (const std::string& cell : Cells(puzzle)) texts << QString::fromStdString(cell);
   return texts;
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
-    lines.push_back(text.substr(from, end - from));
-  }
-  return lines;
 }
 
 // Row 1 for the basic technique to fill, and a rectangle that leaves two completions.
