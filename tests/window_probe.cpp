@@ -3,7 +3,6 @@
 //   window_probe [RUNS]          (QT_QPA_PLATFORM=offscreen, or under xvfb-run)
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tests/support/window.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -25,15 +25,6 @@ QString Puzzle(bool empty) {
   QString puzzle = QString::fromLatin1(kSolved);
   for (int row : {0, 1, 3, 4, 6}) puzzle.replace(9 * row, 9, QString(9, u'0'));
   return empty ? QString(81, u'0') : puzzle;
-}
-
-long StatusKb(const char* field) {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLong();
-  }
-  return -1;
 }
 
 struct TGaps {
@@ -81,7 +72,7 @@ int main(int argc, char* argv[]) {
   TForm1 form;
   ShowCentred(form);
   QApplication::processEvents();
-  std::printf("RSS at start: %ld kB\n", StatusKb("VmRSS:"));
+  std::printf("RSS at start: %ld kB\n", sudoku::test::ProcessStatus("VmRSS:"));
 
   for (int run = 1; run <= runs + 1; ++run) {
     const bool endless = run > runs;  // last: every cell 0, stopped after three seconds
@@ -94,7 +85,7 @@ int main(int argc, char* argv[]) {
         "%d, over 50 ms: %d; RSS %ld kB (peak %ld kB)\n",
         endless ? "empty grid, stopped," : "10 000 blocks,", run, static_cast<long long>(runMs),
         form.Memo1->document()->blockCount(), static_cast<long long>(gaps.longest), gaps.over20,
-        gaps.over50, StatusKb("VmRSS:"), StatusKb("VmHWM:"));
+        gaps.over50, sudoku::test::ProcessStatus("VmRSS:"), sudoku::test::ProcessStatus("VmHWM:"));
   }
   return 0;
 }

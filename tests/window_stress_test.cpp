@@ -106,17 +106,8 @@ std::array<std::string, 81> StdCells(const QStringList& texts) {
 
 // ---- The process ----
 
-long StatusField(const char* field) {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLong();
-  }
-  return -1;
-}
-
 int Threads() {
-  return static_cast<int>(StatusField("Threads:"));
+  return static_cast<int>(ProcessStatus("Threads:"));
 }
 
 long RssKb() {

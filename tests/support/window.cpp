@@ -1,5 +1,6 @@
 #include "tests/support/window.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -43,6 +44,15 @@ bool Running(const TForm1& form) {
 bool RunToEnd(TForm1& form, int timeoutMs) {
   form.ButtonEKKINISI->click();
   return QTest::qWaitFor([&form] { return !Running(form); }, timeoutMs);
+}
+
+long ProcessStatus(const char* field) {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLong();
+  }
+  return -1;
 }
 
 }  // namespace sudoku::test

@@ -27,6 +27,9 @@ QStringList CellTexts(const TForm1& form);
 void SetCellTexts(TForm1& form, const QStringList& texts);
 
 bool Running(const TForm1& form);
+
+// The number a field of /proc/self/status starts with ("VmRSS:" in kB, "Threads:"); -1 if none.
+long ProcessStatus(const char* field);
 // Presses the start button and waits until the run has ended; false when it did not end in time.
 bool RunToEnd(TForm1& form, int timeoutMs = 120000);
 
