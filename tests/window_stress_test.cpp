@@ -106,10 +106,6 @@ std::array<std::string, 81> StdCells(const QStringList& texts) {
 
 // ---- The process ----
 
-int Threads() {
-  return static_cast<int>(ProcessStatus("Threads:"));
-}
-
 long RssKb() {
   QFile statm("/proc/self/statm");
   if (!statm.open(QIODevice::ReadOnly)) return -1;
@@ -575,7 +571,6 @@ void TWindowStressTest::Run(TMoment moment) {
           .arg(options.enhanced)
           .arg(options.basic)
           .arg(Name(moment)));
-  const int threads = Threads();
 
   StartRun();
   QVERIFY(Running());
@@ -617,7 +612,7 @@ void TWindowStressTest::Run(TMoment moment) {
   if (QTest::currentTestFailed()) return;
   QVERIFY2(QTest::qWaitFor([this] { return !Running(); }, kHangMs), "the run did not end");
   ExpectIdle(cells, options);
-  QCOMPARE(Threads(), threads);  // the worker is gone
+  QCOMPARE(RunWorkerThreads(), 0);  // the worker is gone
   ExpectReport(cells, options, endless);
   ++tally_.runs;
 }
@@ -779,7 +774,6 @@ void TWindowStressTest::runsStartedAndStoppedAtRandom() {
 void TWindowStressTest::CloseDuringARun(const QString& moment) {
   LoadBoard(std::string(81, '.'), TBoardKind::Endless);
   form_->CheckBox[1]->setChecked(true);  // the search, which does not end by itself
-  const int threads = Threads();
   form_->ButtonEKKINISI->click();
   QVERIFY(Running());
   if (moment == "while lines stream") {
@@ -798,7 +792,7 @@ void TWindowStressTest::CloseDuringARun(const QString& moment) {
   closing.start();
   form_.reset();
   QVERIFY2(closing.elapsed() < kHangMs, "the window hung on closing");
-  QCOMPARE(Threads(), threads);  // the run's worker is gone with the window
+  QCOMPARE(RunWorkerThreads(), 0);  // the run's worker is gone with the window
 }
 
 void TWindowStressTest::closingDuringARun_data() {

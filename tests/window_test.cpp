@@ -557,6 +557,7 @@ void TWindowTest::stopEndsAnEndlessRun() {
   form_->Memo1->setPlainText("an earlier report");
   form_->ButtonEKKINISI->click();  // every cell "0": more solutions than anyone can wait for
   QVERIFY(Running(*form_));
+  QTRY_COMPARE(RunWorkerThreads(), 1);
 
   // No input reaches the cells, the preset buttons or the check boxes.
   for (const QLineEdit* cell : form_->Edit) QVERIFY(!cell->isEnabled());
@@ -603,6 +604,7 @@ void TWindowTest::stopEndsAnEndlessRun() {
   QVERIFY(std::none_of(interrupted, lines.end(),
                        [](const std::string& l) { return l.starts_with("ΛΥΣΗ "); }));
 
+  QCOMPARE(RunWorkerThreads(), 0);
   // Everything is as before the run, and a new run starts and completes.
   QVERIFY(form_->windowTitle().trimmed().isEmpty());
   for (const QLineEdit* cell : form_->Edit) QVERIFY(cell->isEnabled());

@@ -1,5 +1,7 @@
 #include "ui/background_run.h"
 
+#include <pthread.h>
+
 #include "run/convert.h"
 
 #include <algorithm>
@@ -22,6 +24,7 @@ TBackgroundRun::TBackgroundRun(std::array<std::string, 81> cellTexts, TRunOption
                                std::int64_t maxPrinted, std::size_t maxPendingLines)
     : maxPending_(maxPendingLines > 0 ? maxPendingLines : 1),
       worker_([this, texts = std::move(cellTexts), options, maxPrinted] {
+        pthread_setname_np(pthread_self(), kThreadName);
         Work(texts, options, maxPrinted);
       }) {}
 

@@ -20,6 +20,9 @@ namespace sudoku {
 
 class TBackgroundRun {
  public:
+  // The worker's thread name, as tools such as top and gdb show it.
+  static constexpr const char* kThreadName = "sudoku-run";
+
   // About a megabyte of lines; the window shows them in well under a second.
   static constexpr std::size_t kMaxPendingLines = 16384;
 

@@ -5,8 +5,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "tests/support/greek.h"
+#include "ui/background_run.h"
 
 namespace sudoku::test {
 
@@ -53,6 +57,17 @@ long ProcessStatus(const char* field) {
     if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLong();
   }
   return -1;
+}
+
+int RunWorkerThreads() {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == TBackgroundRun::kThreadName) ++count;
+  }
+  return count;
 }
 
 }  // namespace sudoku::test
