@@ -251,8 +251,8 @@ class App {
     } else if (s.filled == 81) {
       solutions = "1";
     }
-    line += ' ' + std::to_string(s.givens) + ' ' + std::to_string(s.filled) + ' ' + solutions +
-            '\n';
+    line +=
+        ' ' + std::to_string(s.givens) + ' ' + std::to_string(s.filled) + ' ' + solutions + '\n';
     return line;
   }
 

@@ -66,7 +66,8 @@ std::int32_t ParseCellText(std::string_view text) {
 
 std::int8_t ParseCellValue(std::string_view text) {
   const std::int32_t value = ParseCellText(text);
-  if (value < 0 || value > 9) throw EConvertError(Quoted(text) + "is not a valid cell value (0 to 9)");
+  if (value < 0 || value > 9)
+    throw EConvertError(Quoted(text) + "is not a valid cell value (0 to 9)");
   return static_cast<std::int8_t>(value);
 }
 

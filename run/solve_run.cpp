@@ -9,8 +9,7 @@
 namespace sudoku {
 namespace {
 
-std::string WithNumber(std::string_view prefix, std::int64_t number,
-                       std::string_view suffix = {}) {
+std::string WithNumber(std::string_view prefix, std::int64_t number, std::string_view suffix = {}) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
   std::string line;
@@ -63,8 +62,8 @@ void RunEnhancedTechnique(TRunState& s, const TRunControl& control, TRunSummary&
   }
   s.SolutionCount = 0;
   SolutionPrinter printer(s.report);
-  const TSearchResult found =
-      EnhancedSearch(s.board, printer, TSearchLimits{control.maxPrinted, control.stop, control.progress});
+  const TSearchResult found = EnhancedSearch(
+      s.board, printer, TSearchLimits{control.maxPrinted, control.stop, control.progress});
   s.SolutionCount = found.SolutionCount;
   summary.searched = true;
   summary.solutions = found.SolutionCount;

@@ -67,9 +67,21 @@ std::string FromGivens(const std::vector<std::array<int, 3>>& givens) {
 }
 
 TEST(BasicPass, WorkedExamplePlacesOnceByThePointingPair) {
-  Technique t(FromGivens({{1, 3, 4}, {2, 5, 6}, {4, 6, 6}, {4, 7, 5}, {4, 9, 3}, {5, 6, 8},
-                          {5, 7, 1}, {5, 9, 6}, {6, 2, 7}, {6, 5, 3}, {7, 5, 7}, {7, 9, 5},
-                          {8, 9, 1}, {9, 1, 1}, {9, 3, 7}}));
+  Technique t(FromGivens({{1, 3, 4},
+                          {2, 5, 6},
+                          {4, 6, 6},
+                          {4, 7, 5},
+                          {4, 9, 3},
+                          {5, 6, 8},
+                          {5, 7, 1},
+                          {5, 9, 6},
+                          {6, 2, 7},
+                          {6, 5, 3},
+                          {7, 5, 7},
+                          {7, 9, 5},
+                          {8, 9, 1},
+                          {9, 1, 1},
+                          {9, 3, 7}}));
   EXPECT_EQ(t.Pass(), 378);
   EXPECT_EQ(t.placements, (std::vector<Placement>{{8, 7, 7, 16}}));
   EXPECT_EQ(t.state.BasicDone, 0);

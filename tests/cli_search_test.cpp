@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/greek.h"
 #include "reference/literal_search.h"
+#include "tests/support/greek.h"
 #include "tests/support/program.h"
 
 namespace sudoku {

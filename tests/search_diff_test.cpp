@@ -239,8 +239,8 @@ TEST(EnhancedSearch, MatchesTheLiteralSearchBlockForBlock) {
     capped += printed < literal.SolutionCount;
 
     for (const TSearchEngine& engine : SearchEngines()) {
-      SCOPED_TRACE(testing::Message() << Name(kind) << " " << Show(board) << " cap " << cap << " "
-                                      << engine.name);
+      SCOPED_TRACE(testing::Message()
+                   << Name(kind) << " " << Show(board) << " cap " << cap << " " << engine.name);
       const TBoard before = board;
       LineSink sink;
       const TSearchResult result = engine.search(board, sink, TSearchLimits{cap});

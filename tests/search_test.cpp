@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "run/solve_run.h"
 #include "reference/literal_search.h"
+#include "run/solve_run.h"
 #include "solver/search_engines.h"
 #include "tests/support/greek.h"
 

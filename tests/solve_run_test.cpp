@@ -31,7 +31,7 @@ const std::string kRowOneEmpty = std::string(9, '.') + std::string(kSolved.subst
 // Cell (1, 1) sees every digit, so the search dies at its first cell.
 const std::string kNoSolution = [] {
   std::string puzzle(81, '.');
-  for (int k = 0; k < 4; ++k) puzzle[3 + k] = static_cast<char>('1' + k);      // row 1
+  for (int k = 0; k < 4; ++k) puzzle[3 + k] = static_cast<char>('1' + k);        // row 1
   for (int k = 0; k < 5; ++k) puzzle[9 * (3 + k)] = static_cast<char>('5' + k);  // column 1
   return puzzle;
 }();
@@ -40,7 +40,7 @@ const std::string kHard =
     "48.3............71.2.......7.5....6....2..8.............1.76...3.....4......5....";
 
 std::vector<std::string> Report(const std::string& puzzle, TRunOptions options,
-                             TRunSummary* summary = nullptr) {
+                                TRunSummary* summary = nullptr) {
   TMemoryReport report;
   const TRunSummary s = SolveRun(Cells(puzzle), options, report);
   if (summary != nullptr) *summary = s;
@@ -157,10 +157,9 @@ TEST(SolveRun, TwoSolutionsReport) {
 
 TEST(SolveRun, EmptyGridWithoutTechniques) {
   const auto lines = ToUtf8(Report(std::string(81, '.'), {false, false, false}));
-  EXPECT_EQ(lines, (std::vector<std::string>{"ΣΟΥΝΤΟΚΟΥ ΑΡΧΗ", " ",
-                                             "ΑΡΧΙΚΑ ΣΥΜΠΛΗΡΩΜΕΝΟΙ ΑΡΙΘΜΟΙ : 0", "ΑΠΑΙΤΕΙΤΑΙ",
-                                             "ΕΝΙΣΧΥΜΕΝΗ ΤΕΧΝΙΚΗ !", "   ", " ",
-                                             "ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "ΣΟΥΝΤΟΚΟΥ ΑΡΧΗ", " ", "ΑΡΧΙΚΑ ΣΥΜΠΛΗΡΩΜΕΝΟΙ ΑΡΙΘΜΟΙ : 0", "ΑΠΑΙΤΕΙΤΑΙ",
+                       "ΕΝΙΣΧΥΜΕΝΗ ΤΕΧΝΙΚΗ !", "   ", " ", "ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ"}));
 }
 
 TEST(SolveRun, StepsPrintEachPlacement) {
@@ -169,9 +168,9 @@ TEST(SolveRun, StepsPrintEachPlacement) {
   for (const auto& line : lines) {
     if (line.starts_with("-- ")) headers.push_back(line);
   }
-  EXPECT_EQ(headers, (std::vector<std::string>{"-- 73 --", "-- 74 --", "-- 75 --", "-- 76 --",
-                                               "-- 77 --", "-- 78 --", "-- 79 --", "-- 80 --",
-                                               "-- 81 --", "-- 81 --"}));
+  EXPECT_EQ(headers,
+            (std::vector<std::string>{"-- 73 --", "-- 74 --", "-- 75 --", "-- 76 --", "-- 77 --",
+                                      "-- 78 --", "-- 79 --", "-- 80 --", "-- 81 --", "-- 81 --"}));
   // The first step grid shows digit 1 placed in (1, 8) and nothing else of row 1.
   EXPECT_EQ(lines[3], "-- 73 --");
   EXPECT_EQ(lines[4], "0 0 0 0 0 0 0 1 0");
@@ -182,19 +181,32 @@ TEST(SolveRun, StepsPrintEachPlacement) {
 
 TEST(SolveRun, WorkedExampleFirstStep) {
   std::string puzzle(81, '.');
-  for (const auto& [r, c, d] : std::vector<std::array<int, 3>>{
-           {1, 3, 4}, {2, 5, 6}, {4, 6, 6}, {4, 7, 5}, {4, 9, 3}, {5, 6, 8}, {5, 7, 1}, {5, 9, 6},
-           {6, 2, 7}, {6, 5, 3}, {7, 5, 7}, {7, 9, 5}, {8, 9, 1}, {9, 1, 1}, {9, 3, 7}}) {
+  for (const auto& [r, c, d] : std::vector<std::array<int, 3>>{{1, 3, 4},
+                                                               {2, 5, 6},
+                                                               {4, 6, 6},
+                                                               {4, 7, 5},
+                                                               {4, 9, 3},
+                                                               {5, 6, 8},
+                                                               {5, 7, 1},
+                                                               {5, 9, 6},
+                                                               {6, 2, 7},
+                                                               {6, 5, 3},
+                                                               {7, 5, 7},
+                                                               {7, 9, 5},
+                                                               {8, 9, 1},
+                                                               {9, 1, 1},
+                                                               {9, 3, 7}}) {
     puzzle[9 * (r - 1) + c - 1] = static_cast<char>('0' + d);
   }
   const auto lines = Report(puzzle, {true, false, true});
   EXPECT_EQ(lines[2], ToCp1253("ΑΡΧΙΚΑ ΣΥΜΠΛΗΡΩΜΕΝΟΙ ΑΡΙΘΜΟΙ : 15"));
-  EXPECT_EQ(lines[3], "-- 16 --");  // the first printed step
+  EXPECT_EQ(lines[3], "-- 16 --");            // the first printed step
   EXPECT_EQ(lines[11], "0 0 0 0 0 0 7 0 1");  // row 8 with the 7 placed in column 7
 }
 
 TEST(SolveRun, StepsWithoutBasicChangeNothing) {
-  EXPECT_EQ(Report(kTwoSolutions, {true, true, false}), Report(kTwoSolutions, {false, true, false}));
+  EXPECT_EQ(Report(kTwoSolutions, {true, true, false}),
+            Report(kTwoSolutions, {false, true, false}));
 }
 
 TEST(SolveRun, FailedConversionLeavesThePreviousReport) {

@@ -25,8 +25,12 @@ std::string Convert(const char* to, const char* from, std::string_view text) {
 
 }  // namespace
 
-std::string ToCp1253(std::string_view utf8) { return Convert("WINDOWS-1253", "UTF-8", utf8); }
-std::string ToUtf8(std::string_view cp1253) { return Convert("UTF-8", "WINDOWS-1253", cp1253); }
+std::string ToCp1253(std::string_view utf8) {
+  return Convert("WINDOWS-1253", "UTF-8", utf8);
+}
+std::string ToUtf8(std::string_view cp1253) {
+  return Convert("UTF-8", "WINDOWS-1253", cp1253);
+}
 
 std::vector<std::string> ToUtf8(const std::vector<std::string>& cp1253Lines) {
   std::vector<std::string> lines;
