@@ -71,4 +71,12 @@ std::int8_t ParseCellValue(std::string_view text) {
   return static_cast<std::int8_t>(value);
 }
 
+TCellValues ParseCellValues(std::span<const std::string, 81> cellTexts) {
+  TCellValues cells;
+  for (std::size_t k = 0; k < cells.values_.size(); ++k) {
+    cells.values_[k] = ParseCellValue(cellTexts[k]);
+  }
+  return cells;
+}
+
 }  // namespace sudoku

@@ -92,26 +92,24 @@ TEST(Presets, EngineFiguresMatchTheTable) {
     TNullReport report;
 
     const TRunSummary run = SolveRun(cells, TRunOptions{}, report);
-    EXPECT_EQ(run.givens, expected.givens);
-    EXPECT_EQ(run.filled, expected.filled);
-    EXPECT_EQ(run.searched, run.filled < 81);
-    if (run.searched) {
-      EXPECT_EQ(run.solutions, expected.completions);
-      EXPECT_EQ(run.printed, run.solutions);
+    EXPECT_EQ(run.GivenCount, expected.givens);
+    EXPECT_EQ(run.FilledCount, expected.filled);
+    EXPECT_EQ(run.Searched, run.FilledCount < 81);
+    if (run.Searched) {
+      EXPECT_EQ(run.SolutionCount, expected.completions);
+      EXPECT_EQ(run.Printed, run.SolutionCount);
     }
 
-    const TRunSummary search = SolveRun(
-        cells, TRunOptions{.showBasicSteps = false, .runEnhanced = true, .runBasic = false},
-        report);
-    EXPECT_EQ(search.filled, expected.givens);
-    EXPECT_TRUE(search.searched);
-    EXPECT_FALSE(search.stopped);
-    EXPECT_EQ(search.solutions, expected.completions);
-    EXPECT_EQ(search.printed, search.solutions);
+    const TRunSummary search = SolveRun(cells, TRunOptions{.runBasic = false}, report);
+    EXPECT_EQ(search.FilledCount, expected.givens);
+    EXPECT_TRUE(search.Searched);
+    EXPECT_FALSE(search.Stopped);
+    EXPECT_EQ(search.SolutionCount, expected.completions);
+    EXPECT_EQ(search.Printed, search.SolutionCount);
 
-    if (search.solutions > 1) ++several;
-    if (search.solutions == 1) ++unique;
-    if (run.filled == 81) ++completedByBasic;
+    if (search.SolutionCount > 1) ++several;
+    if (search.SolutionCount == 1) ++unique;
+    if (run.FilledCount == 81) ++completedByBasic;
   }
   EXPECT_EQ(several, 11);
   EXPECT_EQ(unique, 8);

@@ -184,33 +184,33 @@ TEST(EnhancedSearch, AStopFromAnotherThreadEndsTheRunWithItsClosingLines) {
     });
     TailReport report;
     const TRunSummary summary =
-        SolveRun(test::Cells(std::string(81, '.')), TRunOptions{false, true, false}, report,
-                 TRunControl{c.cap, &stop, &progress});
+        SolveRun(test::Cells(std::string(81, '.')), TRunOptions{.runBasic = false}, report,
+                 TSearchLimits{.maxPrinted = c.cap, .stop = &stop, .progress = &progress});
     const auto returned = steady_clock::now();
     done.store(true);
     stopper.join();
 
-    EXPECT_TRUE(summary.stopped);
+    EXPECT_TRUE(summary.Stopped);
     EXPECT_LT(returned - requested, 5s);  // only catches a search that does not stop
-    EXPECT_GE(summary.solutions, c.waitFor);
-    EXPECT_EQ(progress.load(), summary.solutions);
-    EXPECT_EQ(summary.printed, std::min(c.cap, summary.solutions));
+    EXPECT_GE(summary.SolutionCount, c.waitFor);
+    EXPECT_EQ(progress.load(), summary.SolutionCount);
+    EXPECT_EQ(summary.Printed, std::min(c.cap, summary.SolutionCount));
     // Start and notice, the blocks printed, then the closing lines.
     std::vector<std::string> tail = {" ", "ΔΙΑΚΟΠΗ ΑΝΑΖΗΤΗΣΗΣ"};
-    if (summary.printed < summary.solutions) {
+    if (summary.Printed < summary.SolutionCount) {
       tail.insert(tail.end(), {" ", "ΕΜΦΑΝΙΖΟΝΤΑΙ ΟΙ ΠΡΩΤΕΣ " + std::to_string(c.cap) + " ΛΥΣΕΙΣ"});
     }
-    tail.insert(tail.end(),
-                {" ", "Η ΕΝΙΣΧΥΜΕΝΗ ΤΕΧΝΙΚΗ", "ΕΝΤΟΠΙΣΕ ΠΟΛΛΕΣ", "ΔΙΑΦΟΡΕΤΙΚΕΣ ΛΥΣΕΙΣ.", "",
-                 "ΠΛΗΘΟΣ ΛΥΣΕΩΝ : " + std::to_string(summary.solutions), " ", "ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ"});
-    EXPECT_EQ(report.added, 6 + 11 * summary.printed + static_cast<std::int64_t>(tail.size()));
+    tail.insert(tail.end(), {" ", "Η ΕΝΙΣΧΥΜΕΝΗ ΤΕΧΝΙΚΗ", "ΕΝΤΟΠΙΣΕ ΠΟΛΛΕΣ", "ΔΙΑΦΟΡΕΤΙΚΕΣ ΛΥΣΕΙΣ.",
+                             "", "ΠΛΗΘΟΣ ΛΥΣΕΩΝ : " + std::to_string(summary.SolutionCount), " ",
+                             "ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ"});
+    EXPECT_EQ(report.added, 6 + 11 * summary.Printed + static_cast<std::int64_t>(tail.size()));
     const std::vector<std::string> last(report.lines.end() - static_cast<long>(tail.size()),
                                         report.lines.end());
     EXPECT_EQ(test::ToUtf8(last), tail);
-    if (summary.printed > 0) {
+    if (summary.Printed > 0) {
       // The last block printed carries the last number.
       const auto header = report.lines.end() - static_cast<long>(tail.size()) - 10;
-      EXPECT_EQ(test::ToUtf8(*header), "ΛΥΣΗ " + std::to_string(summary.printed) + " :");
+      EXPECT_EQ(test::ToUtf8(*header), "ΛΥΣΗ " + std::to_string(summary.Printed) + " :");
     }
   }
 }

@@ -151,8 +151,8 @@ TEST(SolveRun, TwoSolutionsReport) {
   EXPECT_EQ(many, (std::vector<std::string>{" ", "Η ΕΝΙΣΧΥΜΕΝΗ ΤΕΧΝΙΚΗ", "ΕΝΤΟΠΙΣΕ ΠΟΛΛΕΣ",
                                             "ΔΙΑΦΟΡΕΤΙΚΕΣ ΛΥΣΕΙΣ.", "", "ΠΛΗΘΟΣ ΛΥΣΕΩΝ : 2", " ",
                                             "ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ"}));
-  EXPECT_EQ(summary.solutions, 2);
-  EXPECT_EQ(summary.givens, 77);
+  EXPECT_EQ(summary.SolutionCount, 2);
+  EXPECT_EQ(summary.GivenCount, 77);
 }
 
 TEST(SolveRun, EmptyGridWithoutTechniques) {

@@ -176,7 +176,8 @@ std::vector<std::string> EngineReportPast(const QStringList& cells, const TOptio
   };
   std::atomic<bool> stop{false};
   TStopAfter report(k, stop);
-  SolveRun(StdCells(cells), options.Run(), report, TRunControl{kWindowCap, &stop});
+  SolveRun(StdCells(cells), options.Run(), report,
+           TSearchLimits{.maxPrinted = kWindowCap, .stop = &stop});
   return ToUtf8(report.lines);
 }
 

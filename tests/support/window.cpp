@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "run/background_run.h"
 #include "tests/support/greek.h"
-#include "ui/background_run.h"
 
 namespace sudoku::test {
 
@@ -27,7 +27,7 @@ std::vector<std::string> MemoLines(const QPlainTextEdit& memo) {
 std::vector<std::string> EngineReport(std::span<const std::string, 81> cells,
                                       const TRunOptions& options) {
   TMemoryReport report;
-  SolveRun(cells, options, report, TRunControl{kWindowCap});
+  SolveRun(cells, options, report, TSearchLimits{.maxPrinted = kWindowCap});
   return ToUtf8(report.lines);
 }
 

@@ -13,7 +13,7 @@
 namespace sudoku::test {
 
 // The window prints this many solution blocks.
-inline constexpr std::int64_t kWindowCap = 10000;
+inline constexpr std::int64_t kWindowCap = TForm1::kMaxPrinted;
 
 // The lines of a memo, as UTF-8.
 std::vector<std::string> MemoLines(const QPlainTextEdit& memo);
