@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -377,7 +378,9 @@ void TWindowTest::arrowKeysOnButtonsMoveFocus() {
 }
 
 void TWindowTest::reportLinesDecodeFromWindows1253() {
-  // Every byte that the code page defines, one character each.
+  // Every byte that the code page defines, one character each, as iconv and Qt decode it.
+  QStringDecoder qt("windows-1253");
+  QVERIFY(qt.isValid());
   for (int code = 0x20; code < 0x100; ++code) {
     const std::string byte(1, static_cast<char>(code));
     std::string utf8;
@@ -387,6 +390,7 @@ void TWindowTest::reportLinesDecodeFromWindows1253() {
       continue;  // not defined in Windows-1253
     }
     QCOMPARE(DecodeReportLine(byte), QString::fromStdString(utf8));
+    QCOMPARE(DecodeReportLine(byte), qt.decode(QByteArrayView(byte.data(), 1)));
   }
   const QString line = DecodeReportLine(texts::kGivens);
   QCOMPARE(line, QString::fromUtf8("ΑΡΧΙΚΑ ΣΥΜΠΛΗΡΩΜΕΝΟΙ ΑΡΙΘΜΟΙ : "));
