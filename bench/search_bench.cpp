@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "reference/literal_search.h"
+#include "reference/puzzle_text.h"
 #include "solver/search_engines.h"
 
 namespace {
@@ -40,13 +41,7 @@ std::vector<Puzzle> Load(const std::string& path) {
   std::string line;
   while (std::getline(in, line)) {
     if (line.size() < 81 || line[0] == '#') continue;
-    Puzzle p;
-    p.text = line.substr(0, 81);
-    for (int k = 0; k < 81; ++k) {
-      const char ch = line[k];
-      p.board[k] = static_cast<std::int8_t>(ch >= '1' && ch <= '9' ? ch - '0' : 0);
-    }
-    puzzles.push_back(p);
+    puzzles.push_back({line.substr(0, 81), sudoku::BoardOf(line)});
   }
   return puzzles;
 }

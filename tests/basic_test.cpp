@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "reference/puzzle_text.h"
 #include "solver/basic.h"
-#include "tests/support/greek.h"
+#include "tests/support/puzzles.h"
 
 namespace sudoku {
 namespace {
+
+using test::Emptied;
+using test::kSolved;
 
 struct Placement {
   int row, column, digit, filledAfter;
@@ -17,10 +22,12 @@ struct Placement {
 // Runs passes as the solve run does and records what each one did.
 struct Technique final : TPlacementListener {
   explicit Technique(std::string_view puzzle) {
-    for (int k = 0; k < 81; ++k) {
-      const char ch = puzzle[k];
-      state.grid.Value(k / 9 + 1, k % 9 + 1) = static_cast<std::int8_t>(ch == '.' ? 0 : ch - '0');
-      if (ch != '.' && ch != '0') ++state.FilledCount;
+    const TBoard board = BoardOf(puzzle);
+    for (int row = 1; row <= 9; ++row) {
+      for (int column = 1; column <= 9; ++column) {
+        state.grid.Value(row, column) = board[CellIndex(row, column)];
+        if (state.grid.Value(row, column) != 0) ++state.FilledCount;
+      }
     }
     state.PrevCandidateTotal = 729;
   }
@@ -54,34 +61,16 @@ struct Technique final : TPlacementListener {
   std::vector<int> totals;
 };
 
-std::string WithCells(std::string_view base, const std::vector<std::pair<int, char>>& cells) {
-  std::string puzzle(base);
-  for (const auto& [index, ch] : cells) puzzle[index] = ch;
-  return puzzle;
-}
-
 std::string FromGivens(const std::vector<std::array<int, 3>>& givens) {
   std::string puzzle(81, '.');
-  for (const auto& [r, c, d] : givens) puzzle[9 * (r - 1) + c - 1] = static_cast<char>('0' + d);
+  for (const auto& [r, c, d] : givens) {
+    puzzle[CellIndex(r, c)] = static_cast<char>('0' + d);
+  }
   return puzzle;
 }
 
 TEST(BasicPass, WorkedExamplePlacesOnceByThePointingPair) {
-  Technique t(FromGivens({{1, 3, 4},
-                          {2, 5, 6},
-                          {4, 6, 6},
-                          {4, 7, 5},
-                          {4, 9, 3},
-                          {5, 6, 8},
-                          {5, 7, 1},
-                          {5, 9, 6},
-                          {6, 2, 7},
-                          {6, 5, 3},
-                          {7, 5, 7},
-                          {7, 9, 5},
-                          {8, 9, 1},
-                          {9, 1, 1},
-                          {9, 3, 7}}));
+  Technique t(test::kWorkedExample);
   EXPECT_EQ(t.Pass(), 378);
   EXPECT_EQ(t.placements, (std::vector<Placement>{{8, 7, 7, 16}}));
   EXPECT_EQ(t.state.BasicDone, 0);
@@ -91,20 +80,6 @@ TEST(BasicPass, WorkedExamplePlacesOnceByThePointingPair) {
   EXPECT_EQ(t.state.grid(2, 8, 7), 0);
 }
 
-TEST(BasicPass, EmptyGridStallsAtOnce) {
-  Technique t(std::string(81, '.'));
-  EXPECT_EQ(t.Pass(), 729);
-  EXPECT_EQ(t.state.BasicDone, 1);
-  EXPECT_TRUE(t.placements.empty());
-  for (int r = 1; r <= 9; ++r) {
-    for (int c = 1; c <= 9; ++c) {
-      EXPECT_EQ(t.state.grid(r, c, TWorkGrid::kCount), 9);
-      EXPECT_EQ(t.state.grid(r, TWorkGrid::kTally, c), 9);  // row tally of digit c
-      EXPECT_EQ(t.state.grid(TWorkGrid::kTally, r, c), 9);  // column tally of digit c
-    }
-  }
-}
-
 TEST(BasicPass, PassesAndTotalsUntilItStalls) {
   struct Case {
     const char* name;
@@ -112,14 +87,13 @@ TEST(BasicPass, PassesAndTotalsUntilItStalls) {
     std::vector<int> totals;
     std::vector<Placement> placements;
   };
-  const std::string solved(test::kSolved);
   const Case cases[] = {
-      {"complete grid", solved, {0, 0}, {}},
+      {"complete grid", std::string(kSolved), {0, 0}, {}},
       // The filled cell keeps its one flag until the next pass rebuilds the candidates.
-      {"one cell emptied", WithCells(solved, {{40, '.'}}), {1, 0, 0}, {{5, 5, 5, 81}}},
+      {"one cell emptied", test::kOneCellEmptied, {1, 0, 0}, {{5, 5, 5, 81}}},
       // Row 1 reads 534678912: the row step places the digits in their order, not the columns'.
       {"row 1 emptied",
-       std::string(9, '.') + solved.substr(9),
+       test::kRowOneEmptied,
        {9, 0, 0},
        {{1, 8, 1, 73},
         {1, 9, 2, 74},
@@ -137,8 +111,22 @@ TEST(BasicPass, PassesAndTotalsUntilItStalls) {
     t.RunToEnd();
     EXPECT_EQ(t.totals, c.totals);
     EXPECT_EQ(t.placements, c.placements);
-    EXPECT_EQ(t.Values(), solved);
+    EXPECT_EQ(t.Values(), kSolved);
     EXPECT_EQ(t.state.FilledCount, 81);
+  }
+}
+
+TEST(BasicPass, EmptyGridStallsAtOnce) {
+  Technique t(std::string(81, '.'));
+  EXPECT_EQ(t.Pass(), 729);
+  EXPECT_EQ(t.state.BasicDone, 1);
+  EXPECT_TRUE(t.placements.empty());
+  for (int r = 1; r <= 9; ++r) {
+    for (int c = 1; c <= 9; ++c) {
+      EXPECT_EQ(t.state.grid(r, c, TWorkGrid::kCount), 9);
+      EXPECT_EQ(t.state.grid(r, TWorkGrid::kTally, c), 9);  // row tally of digit c
+      EXPECT_EQ(t.state.grid(TWorkGrid::kTally, r, c), 9);  // column tally of digit c
+    }
   }
 }
 
@@ -157,7 +145,7 @@ TEST(BasicPass, GridWithoutSolutionGetsTwoOnesInBlock1) {
 }
 
 TEST(BasicPass, SingleInRowAndColumnIsPlacedOnce) {
-  Technique t(WithCells(std::string(test::kSolved), {{0, '.'}}));
+  Technique t(Emptied(kSolved, {0}));
   t.Pass();
   EXPECT_EQ(t.placements, (std::vector<Placement>{{1, 1, 5, 81}}));
   EXPECT_EQ(t.state.FilledCount, 81);

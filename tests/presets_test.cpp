@@ -9,7 +9,7 @@
 
 #include "run/presets.h"
 #include "run/solve_run.h"
-#include "tests/support/greek.h"
+#include "tests/support/puzzles.h"
 
 namespace sudoku {
 namespace {
@@ -19,7 +19,7 @@ struct Expected {
   std::string_view caption;
   int givens;
   int filled;  // after the basic technique
-  std::int64_t completions;
+  std::int64_t solutionCount;
 };
 
 constexpr Expected kExpected[] = {
@@ -32,9 +32,9 @@ constexpr Expected kExpected[] = {
 
 // The first unit (row, column or block) of the puzzle that holds a digit twice, or "".
 std::string RepeatedDigit(std::string_view digits) {
-  for (int unit = 0; unit < 9; ++unit) {
+  for (std::size_t unit = 0; unit < 9; ++unit) {
     bool row[10] = {}, column[10] = {}, block[10] = {};
-    for (int i = 0; i < 9; ++i) {
+    for (std::size_t i = 0; i < 9; ++i) {
       const int inRow = digits[9 * unit + i] - '0';
       const int inColumn = digits[9 * i + unit] - '0';
       const int inBlock = digits[9 * (3 * (unit / 3) + i / 3) + 3 * (unit % 3) + i % 3] - '0';
@@ -96,7 +96,7 @@ TEST(Presets, EngineFiguresMatchTheTable) {
     EXPECT_EQ(run.FilledCount, expected.filled);
     EXPECT_EQ(run.Searched, run.FilledCount < 81);
     if (run.Searched) {
-      EXPECT_EQ(run.SolutionCount, expected.completions);
+      EXPECT_EQ(run.SolutionCount, expected.solutionCount);
       EXPECT_EQ(run.Printed, run.SolutionCount);
     }
 
@@ -104,7 +104,7 @@ TEST(Presets, EngineFiguresMatchTheTable) {
     EXPECT_EQ(search.FilledCount, expected.givens);
     EXPECT_TRUE(search.Searched);
     EXPECT_FALSE(search.Stopped);
-    EXPECT_EQ(search.SolutionCount, expected.completions);
+    EXPECT_EQ(search.SolutionCount, expected.solutionCount);
     EXPECT_EQ(search.Printed, search.SolutionCount);
 
     if (search.SolutionCount > 1) ++several;

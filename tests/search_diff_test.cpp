@@ -8,30 +8,18 @@
 #include <vector>
 
 #include "reference/literal_search.h"
+#include "reference/puzzle_text.h"
 #include "solver/search_engines.h"
-#include "tests/support/greek.h"
+#include "tests/support/puzzles.h"
+#include "tests/support/report.h"
 
 namespace sudoku {
 namespace {
 
-// A solution block as the report holds it, written here independently of the program's printer.
-void AddBlock(std::vector<std::string>& lines, const TBoard& board, std::int64_t number) {
-  static const std::string kHeader = test::ToCp1253("ΛΥΣΗ ");
-  lines.push_back(" ");
-  lines.push_back(kHeader + std::to_string(number) + " :");
-  for (int row = 0; row < 9; ++row) {
-    std::string line;
-    for (int column = 0; column < 9; ++column) {
-      if (column > 0) line += ' ';
-      line += std::to_string(board[9 * row + column]);
-    }
-    lines.push_back(line);
-  }
-}
-
+// The solution blocks as the report holds them.
 struct LineSink final : TSolutionSink {
   void OnSolution(const TBoard& solution, std::int64_t number) override {
-    AddBlock(lines, solution, number);
+    for (auto& line : test::SolutionBlock(solution, number)) lines.push_back(std::move(line));
   }
   std::vector<std::string> lines;
 };
@@ -272,10 +260,7 @@ TEST(EnhancedSearch, AgreesWithPublishedCounts) {
     ++puzzles;
     const std::size_t colon = line.find(':', 82);
     const std::int64_t count = std::stoll(line.substr(82, colon - 82));
-    TBoard board{};
-    for (int k = 0; k < 81; ++k) {
-      board[k] = static_cast<std::int8_t>(line[k] == '.' ? 0 : line[k] - '0');
-    }
+    const TBoard board = BoardOf(line);
     for (const TSearchEngine& engine : SearchEngines()) {
       SCOPED_TRACE(line + " " + std::string(engine.name));
       struct Blocks final : TSolutionSink {

@@ -5,7 +5,7 @@
 
 #include "run/texts.h"
 #include "run/windows1253.h"
-#include "tests/support/greek.h"
+#include "tests/support/encoding.h"
 
 namespace sudoku {
 namespace {
