@@ -75,9 +75,56 @@ TEST(BasicPass, WorkedExamplePlacesOnceByThePointingPair) {
   EXPECT_EQ(t.placements, (std::vector<Placement>{{8, 7, 7, 16}}));
   EXPECT_EQ(t.state.BasicDone, 0);
   EXPECT_EQ(t.state.PrevCandidateTotal, 378);
-  // The pointing pair of block 6 cleared 7 from the rest of column 8.
-  EXPECT_EQ(t.state.grid(1, 8, 7), 0);
-  EXPECT_EQ(t.state.grid(2, 8, 7), 0);
+}
+
+// A digit that two or three cells of a block can take, all in one row or one column, leaves the
+// six other cells of that line; spread over two lines, or over four cells, it leaves nothing.
+TEST(BasicPass, DigitConfinedToOneLineOfABlockLeavesTheRestOfTheLine) {
+  enum class Line { Row, Column };
+  struct Case {
+    const char* name;
+    std::string puzzle;
+    int digit;
+    Line line;
+    int index;  // of the row or column
+    int block;
+    bool cleared;
+  };
+  const Case cases[] = {
+      // Block 6 takes 7 only in (4, 8) and (5, 8).
+      {"pair in a column", test::kWorkedExample, 7, Line::Column, 8, 6, true},
+      // Rows 2 and 3 of block 1 are full, and (1, 3) holds 8: 1 can go to (1, 1) and (1, 2).
+      {"pair in a row",
+       FromGivens({{1, 3, 8}, {2, 1, 2}, {2, 2, 3}, {2, 3, 4}, {3, 1, 5}, {3, 2, 6}, {3, 3, 7}}), 1,
+       Line::Row, 1, 1, true},
+      // The same without (1, 3): 1 can go to each cell of row 1 in block 1.
+      {"triple in a row",
+       FromGivens({{2, 1, 2}, {2, 2, 3}, {2, 3, 4}, {3, 1, 5}, {3, 2, 6}, {3, 3, 7}}), 1, Line::Row,
+       1, 1, true},
+      {"triple in a column",
+       FromGivens({{1, 2, 2}, {2, 2, 3}, {3, 2, 4}, {1, 3, 5}, {2, 3, 6}, {3, 3, 7}}), 1,
+       Line::Column, 1, 1, true},
+      // 1 can go to (1, 1) and (2, 2) only: neither row 1 nor column 1 loses it.
+      {"pair on a diagonal",
+       FromGivens({{1, 2, 2}, {1, 3, 3}, {2, 1, 4}, {2, 3, 5}, {3, 1, 6}, {3, 2, 7}, {3, 3, 8}}), 1,
+       Line::Row, 1, 1, false},
+      {"four cells", FromGivens({{2, 1, 2}, {2, 2, 3}, {2, 3, 4}, {3, 3, 5}, {3, 2, 6}}), 1,
+       Line::Row, 1, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Technique t(c.puzzle);
+    t.Pass();
+    const int top = 3 * ((c.block - 1) / 3) + 1;
+    const int left = 3 * ((c.block - 1) % 3) + 1;
+    for (int k = 1; k <= 9; ++k) {
+      const int row = c.line == Line::Row ? c.index : k;
+      const int column = c.line == Line::Row ? k : c.index;
+      if (row >= top && row < top + 3 && column >= left && column < left + 3) continue;
+      EXPECT_EQ(t.state.grid(row, column, c.digit), c.cleared ? 0 : 1)
+          << "cell (" << row << ", " << column << ")";
+    }
+  }
 }
 
 TEST(BasicPass, PassesAndTotalsUntilItStalls) {
@@ -113,6 +160,20 @@ TEST(BasicPass, PassesAndTotalsUntilItStalls) {
     EXPECT_EQ(t.placements, c.placements);
     EXPECT_EQ(t.Values(), kSolved);
     EXPECT_EQ(t.state.FilledCount, 81);
+  }
+}
+
+TEST(BasicPass, CompletesAPuzzleThatNeedsPointingTriples) {
+  // Without the triples the passes stall with 32 cells filled.
+  const std::string puzzle =
+      "..............1..2..3.4..5.............36.4...7......8....79.6.2....8...8.....3..";
+  Technique t(puzzle);
+  t.RunToEnd();
+  EXPECT_EQ(t.state.FilledCount, 81);
+  const std::string values = t.Values();
+  EXPECT_TRUE(test::IsCompletedGrid(values)) << values;
+  for (std::size_t k = 0; k < puzzle.size(); ++k) {
+    if (puzzle[k] != '.') EXPECT_EQ(values[k], puzzle[k]) << "cell " << k;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -97,6 +98,22 @@ TEST(SudokuReport, RefusedLinesAreNamedOnStandardError) {
   const auto range = RunProgram(kProgram, {file});
   EXPECT_EQ(range.exitStatus, 1);
   EXPECT_EQ(range.err, "sudoku-report: " + file + ":1: '12' is not a valid cell value (0 to 9)\n");
+}
+
+// On a terminal each line shows as it comes, not when the puzzle's report ends: the lines before
+// the search of the empty grid are there while it counts on, printing nothing past the cap.
+TEST(SudokuReport, ATerminalSeesEachLineAsItComes) {
+  using namespace std::chrono_literals;
+  const std::string file = TempFile("empty-grid.txt", std::string(81, '.') + "\n");
+  test::TChildOptions terminal;
+  terminal.stdoutTerminal = true;
+  test::TChild child(kProgram, {"--max-printed", "0", file}, terminal);
+  // A tenth of a second of searching is far past the lines written before the search.
+  ASSERT_TRUE(child.WaitUntilBusy(100ms, 60s));
+  std::string head = Expected(std::string(81, '.'), {.runEnhanced = false});
+  head.resize(head.size() - std::string(" \nΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ\n").size());
+  EXPECT_TRUE(child.ReadUntil(head, 10s));
+  EXPECT_EQ(child.Out(), head);
 }
 
 TEST(SudokuReport, UsageAndUnreadableFiles) {
