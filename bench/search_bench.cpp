@@ -141,7 +141,9 @@ void AgainstLiteral(const std::string& dir, int sample, double budget, int repea
               "literal ms", "fast µs", "median ratio", "min ratio", "printing µs", "its ratio");
   for (const char* set : {"17-clue", "magictour-top1465", "forum-hardest-1106"}) {
     auto puzzles = Load(dir + "/" + set + ".txt");
-    if (puzzles.size() > static_cast<std::size_t>(sample)) puzzles.resize(sample);
+    if (puzzles.size() > static_cast<std::size_t>(sample)) {
+      puzzles.resize(static_cast<std::size_t>(sample));
+    }
     if (puzzles.empty()) continue;
     std::vector<double> literal, fast, ratio, printing, printingRatio;
     std::vector<std::string> unfinished;
@@ -227,12 +229,14 @@ void Generate(unsigned seed) {
       int digits[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
       std::shuffle(std::begin(digits), std::end(digits), rng);
       TBoard board{};
-      for (int k = 0; k < 81; ++k) board[k] = static_cast<std::int8_t>(digits[kSolved[k] - '1']);
-      std::vector<int> order(81);
-      for (int k = 0; k < 81; ++k) order[k] = k;
+      for (std::size_t k = 0; k < board.size(); ++k) {
+        board[k] = static_cast<std::int8_t>(digits[kSolved[k] - '1']);
+      }
+      std::vector<std::size_t> order(81);
+      for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
       std::shuffle(order.begin(), order.end(), rng);
       std::int64_t count = 1;
-      for (const int cell : order) {
+      for (const std::size_t cell : order) {
         board[cell] = 0;
         TimeSearch(board, false, &count);
         if (count >= target) break;

@@ -17,7 +17,7 @@ constexpr std::uint32_t FoldTwice(std::uint32_t f) {
 bool BandEngine::IsPlain(const TBoard& board) {
   unsigned rows[9] = {}, columns[9] = {}, blocks[9] = {};
   for (int cell = 0; cell < 81; ++cell) {
-    const int v = board[cell];
+    const int v = board[static_cast<std::size_t>(cell)];
     if (v == 0) continue;
     if (v < 1 || v > 9) return false;
     const unsigned bit = 1u << v;
@@ -41,8 +41,9 @@ bool BandEngine::BandSteps(State& s) {
     const int b = i % 3, d = i / 3;
     s.columnsDirty |= 1u << d;
     std::uint32_t f = s.places[i];
-    const unsigned triads = t.blocksOfRow[f & 0x1FF] | t.blocksOfRow[(f >> 9) & 0x1FF] << 3 |
-                            t.blocksOfRow[f >> 18] << 6;
+    const unsigned triads = unsigned{t.blocksOfRow[f & 0x1FF]} |
+                            unsigned{t.blocksOfRow[(f >> 9) & 0x1FF]} << 3 |
+                            unsigned{t.blocksOfRow[f >> 18]} << 6;
     f &= t.permutable[triads];
     if (f == 0) return false;
     s.places[i] = f;
@@ -193,7 +194,7 @@ void BandEngine::Write(const State& s, TBoard& out) const {
   for (int d = 0; d < 9; ++d) {
     for (int b = 0; b < 3; ++b) {
       for (std::uint32_t x = s.places[3 * d + b]; x; x &= x - 1) {
-        out[27 * b + __builtin_ctz(x)] = static_cast<std::int8_t>(d + 1);
+        out[static_cast<std::size_t>(27 * b + __builtin_ctz(x))] = static_cast<std::int8_t>(d + 1);
       }
     }
   }

@@ -33,15 +33,15 @@ constexpr std::uint32_t BoxOf(int p) {
 
 struct Tables {
   // Which of the three blocks a 9-bit row touches.
-  std::array<std::uint8_t, 512> blocksOfRow{};
+  std::uint8_t blocksOfRow[512] = {};
   // For the nine triads (bit 3 * row + block) that hold the digit, the cells of those triads
   // that some assignment of the three rows to distinct blocks uses; 0 when none exists.
-  std::array<std::uint32_t, 512> permutable{};
+  std::uint32_t permutable[512] = {};
   // The same in triads: bit 3 * row + block of the triads some such assignment uses.
-  std::array<std::uint16_t, 512> permutableTriads{};
+  std::uint16_t permutableTriads[512] = {};
   // A row with exactly one bit, else 0.
-  std::array<std::uint16_t, 512> single{};
-  std::array<std::uint32_t, 27> peers{};  // row and block within the band, without the cell
+  std::uint16_t single[512] = {};
+  std::uint32_t peers[27] = {};  // row and block within the band, without the cell
 };
 
 constexpr Tables MakeTables() {
@@ -102,7 +102,8 @@ class BandEngine {
     for (auto& o : s.open) o = band::kAll;
     s.dirty = 0;
     for (int cell = 0; cell < 81; ++cell) {
-      if (board_[cell] != 0) Assign(s, board_[cell] - 1, cell / 27, cell % 27);
+      const int v = board_[static_cast<std::size_t>(cell)];
+      if (v != 0) Assign(s, v - 1, cell / 27, cell % 27);
     }
     s.dirty = band::kAll;
     s.columnsDirty = 0x1FF;

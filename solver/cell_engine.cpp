@@ -7,7 +7,7 @@ CellEngine::CellEngine(const TBoard& board) : board_(board) {
   for (int u = 0; u < 27; ++u) {
     unsigned seen = 0;
     bool distinct = true;
-    for (const int cell : t.unitCells[u]) {
+    for (const std::size_t cell : t.unitCells[u]) {
       const int v = board[cell];
       if (v == 0) continue;
       if (v < 1 || v > 9 || (seen & (1u << v))) distinct = false;
@@ -21,14 +21,14 @@ bool CellEngine::Start(State& s) const {
   const auto& t = cells::kTables;
   s.open = 0;
   for (auto& p : s.present) p = 0;
-  for (int cell = 0; cell < 81; ++cell) {
+  for (std::size_t cell = 0; cell < board_.size(); ++cell) {
     const int v = board_[cell];
     s.value[cell] = board_[cell];
     if (v >= 1 && v <= 9) {
       for (const int u : t.unitsOf[cell]) s.present[u] |= static_cast<std::uint16_t>(1u << (v - 1));
     }
   }
-  for (int cell = 0; cell < 81; ++cell) {
+  for (std::size_t cell = 0; cell < board_.size(); ++cell) {
     if (board_[cell] != 0) {
       s.candidates[cell] = 0;
       continue;

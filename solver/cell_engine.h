@@ -15,17 +15,18 @@ namespace sudoku::engine {
 namespace cells {
 
 struct Tables {
-  std::array<std::array<std::uint8_t, 9>, 27> unitCells{};  // rows, columns, blocks
-  std::array<std::array<std::uint8_t, 3>, 81> unitsOf{};
-  std::array<std::array<std::uint8_t, 20>, 81> peers{};
+  std::uint8_t unitCells[27][9] = {};  // rows, columns, blocks
+  std::uint8_t unitsOf[81][3] = {};
+  std::uint8_t peers[81][20] = {};
 };
 
 constexpr Tables MakeTables() {
   Tables t;
   for (int cell = 0; cell < 81; ++cell) {
     const int r = cell / 9, c = cell % 9, k = 3 * (r / 3) + c / 3;
-    t.unitsOf[cell] = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(9 + c),
-                       static_cast<std::uint8_t>(18 + k)};
+    t.unitsOf[cell][0] = static_cast<std::uint8_t>(r);
+    t.unitsOf[cell][1] = static_cast<std::uint8_t>(9 + c);
+    t.unitsOf[cell][2] = static_cast<std::uint8_t>(18 + k);
   }
   int fill[27] = {};
   for (int cell = 0; cell < 81; ++cell) {
@@ -73,7 +74,7 @@ class CellEngine {
     return Propagate(s);
   }
   static void Write(const State& s, TBoard& out) {
-    for (int cell = 0; cell < 81; ++cell) out[cell] = s.value[cell];
+    for (std::size_t cell = 0; cell < out.size(); ++cell) out[cell] = s.value[cell];
   }
 
  private:

@@ -173,7 +173,9 @@ TEST(BasicPass, CompletesAPuzzleThatNeedsPointingTriples) {
   const std::string values = t.Values();
   EXPECT_TRUE(test::IsCompletedGrid(values)) << values;
   for (std::size_t k = 0; k < puzzle.size(); ++k) {
-    if (puzzle[k] != '.') EXPECT_EQ(values[k], puzzle[k]) << "cell " << k;
+    if (puzzle[k] != '.') {
+      EXPECT_EQ(values[k], puzzle[k]) << "cell " << k;
+    }
   }
 }
 

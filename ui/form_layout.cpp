@@ -279,7 +279,7 @@ TControls CreateForm(QWidget& window) {
   form.Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // A run may write a hundred thousand lines; nobody undoes them.
   form.Memo1->setUndoRedoEnabled(false);
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < form.CheckBox.size(); ++i) {
     form.CheckBox[i] = canvas->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(i + 1));
   }
   form.ButtonEKKINISI = canvas->findChild<QPushButton*>("ButtonEKKINISI");
@@ -293,7 +293,7 @@ TControls CreateForm(QWidget& window) {
     cell->setMaxLength(std::numeric_limits<int>::max());  // any text, of any length
     place(cell, QStringLiteral("Edit%1").arg(k + 1),
           QRect(CellLeft(column), CellTop(row), kCellWidth, kCellHeight), 11, k + 2);
-    form.Edit[k] = cell;
+    form.Edit[static_cast<std::size_t>(k)] = cell;
   }
 
   for (const TPresetButton& b : kPresetButtons) {
@@ -301,7 +301,7 @@ TControls CreateForm(QWidget& window) {
     place(button, QStringLiteral("Button%1").arg(b.number), QRect(b.topLeft, kPresetButtonSize),
           b.fontHeight, b.tabOrder);
     button->setAutoDefault(true);
-    form.Button[b.number - 1] = button;
+    form.Button[static_cast<std::size_t>(b.number - 1)] = button;
   }
 
   std::sort(tabOrder.begin(), tabOrder.end(),
