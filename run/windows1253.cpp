@@ -16,7 +16,8 @@ char16_t CodePoint(const char* utf8, std::size_t length) {
   return static_cast<char16_t>(point);
 }
 
-std::array<TCodePageChar, 256> AskIconv() {
+// Out of line, so that the lookups that follow the first one stay cheap.
+[[gnu::noinline]] std::array<TCodePageChar, 256> AskIconv() {
   std::array<TCodePageChar, 256> table;
   table.fill(kUnassigned);
   iconv_t cd = iconv_open("UTF-8", "WINDOWS-1253");
