@@ -33,27 +33,27 @@ constexpr std::uint32_t BoxOf(int p) {
 
 struct Tables {
   // Which of the three blocks a 9-bit row touches.
-  std::uint8_t blocksOfRow[512] = {};
+  std::array<std::uint8_t, 512> blocksOfRow{};
   // For the nine triads (bit 3 * row + block) that hold the digit, the cells of those triads
   // that some assignment of the three rows to distinct blocks uses; 0 when none exists.
-  std::uint32_t permutable[512] = {};
+  std::array<std::uint32_t, 512> permutable{};
   // The same in triads: bit 3 * row + block of the triads some such assignment uses.
-  std::uint16_t permutableTriads[512] = {};
+  std::array<std::uint16_t, 512> permutableTriads{};
   // A row with exactly one bit, else 0.
-  std::uint16_t single[512] = {};
-  std::uint32_t peers[27] = {};  // row and block within the band, without the cell
+  std::array<std::uint16_t, 512> single{};
+  std::array<std::uint32_t, 27> peers{};  // row and block within the band, without the cell
 };
 
 constexpr Tables MakeTables() {
   Tables t;
-  for (int x = 0; x < 512; ++x) {
-    for (int k = 0; k < 3; ++k) {
-      if (x & (7 << (3 * k))) t.blocksOfRow[x] |= static_cast<std::uint8_t>(1 << k);
+  for (std::size_t x = 0; x < 512; ++x) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (x & (7u << (3 * k))) t.blocksOfRow[x] |= static_cast<std::uint8_t>(1u << k);
     }
     if (x != 0 && (x & (x - 1)) == 0) t.single[x] = static_cast<std::uint16_t>(x);
   }
   constexpr int kPerms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-  for (int s = 0; s < 512; ++s) {
+  for (std::size_t s = 0; s < 512; ++s) {
     std::uint32_t cells = 0;
     unsigned triads = 0;
     for (const auto& perm : kPerms) {
@@ -61,7 +61,7 @@ constexpr Tables MakeTables() {
       std::uint32_t used = 0;
       unsigned usedTriads = 0;
       for (int r = 0; r < 3; ++r) {
-        if (!(s & (1 << (3 * r + perm[r])))) ok = false;
+        if (!(s & (1u << (3 * r + perm[r])))) ok = false;
         used |= 7u << (9 * r + 3 * perm[r]);
         usedTriads |= 1u << (3 * r + perm[r]);
       }
@@ -73,7 +73,9 @@ constexpr Tables MakeTables() {
     t.permutable[s] = cells;
     t.permutableTriads[s] = static_cast<std::uint16_t>(triads);
   }
-  for (int p = 0; p < 27; ++p) t.peers[p] = (RowOf(p) | BoxOf(p)) & ~(1u << p);
+  for (int p = 0; p < 27; ++p) {
+    t.peers[static_cast<std::size_t>(p)] = (RowOf(p) | BoxOf(p)) & ~(1u << p);
+  }
   return t;
 }
 
@@ -155,7 +157,8 @@ class BandEngine {
     const std::uint32_t column = band::ColumnOf(p);
     for (int ob = 0; ob < 3; ++ob) {
       std::uint32_t& f = s.places[3 * d + ob];
-      const std::uint32_t cleared = ob == b ? (f & ~band::kTables.peers[p]) : (f & ~column);
+      const std::uint32_t cleared =
+          ob == b ? (f & ~band::kTables.peers[static_cast<std::size_t>(p)]) : (f & ~column);
       if (cleared != f) {
         f = cleared;
         s.dirty |= 1u << (3 * d + ob);

@@ -15,26 +15,27 @@ namespace sudoku::engine {
 namespace cells {
 
 struct Tables {
-  std::uint8_t unitCells[27][9] = {};  // rows, columns, blocks
-  std::uint8_t unitsOf[81][3] = {};
-  std::uint8_t peers[81][20] = {};
+  std::array<std::array<std::uint8_t, 9>, 27> unitCells{};  // rows, columns, blocks
+  std::array<std::array<std::uint8_t, 3>, 81> unitsOf{};
+  std::array<std::array<std::uint8_t, 20>, 81> peers{};
 };
 
 constexpr Tables MakeTables() {
   Tables t;
-  for (int cell = 0; cell < 81; ++cell) {
-    const int r = cell / 9, c = cell % 9, k = 3 * (r / 3) + c / 3;
-    t.unitsOf[cell][0] = static_cast<std::uint8_t>(r);
-    t.unitsOf[cell][1] = static_cast<std::uint8_t>(9 + c);
-    t.unitsOf[cell][2] = static_cast<std::uint8_t>(18 + k);
+  for (std::size_t cell = 0; cell < 81; ++cell) {
+    const std::size_t r = cell / 9, c = cell % 9, k = 3 * (r / 3) + c / 3;
+    t.unitsOf[cell] = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(9 + c),
+                       static_cast<std::uint8_t>(18 + k)};
   }
-  int fill[27] = {};
-  for (int cell = 0; cell < 81; ++cell) {
-    for (int u : t.unitsOf[cell]) t.unitCells[u][fill[u]++] = static_cast<std::uint8_t>(cell);
+  std::size_t fill[27] = {};
+  for (std::size_t cell = 0; cell < 81; ++cell) {
+    for (const std::size_t u : t.unitsOf[cell]) {
+      t.unitCells[u][fill[u]++] = static_cast<std::uint8_t>(cell);
+    }
   }
-  for (int cell = 0; cell < 81; ++cell) {
-    int n = 0;
-    for (int other = 0; other < 81; ++other) {
+  for (std::size_t cell = 0; cell < 81; ++cell) {
+    std::size_t n = 0;
+    for (std::size_t other = 0; other < 81; ++other) {
       if (other == cell) continue;
       const bool peer = other / 9 == cell / 9 || other % 9 == cell % 9 ||
                         (other / 27 == cell / 27 && (other % 9) / 3 == (cell % 9) / 3);
