@@ -10,26 +10,24 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include "solver/search.h"
-#include "tests/support/literal_search.h"
+#include "reference/literal_search.h"
+#include "solver/search_engines.h"
 
 namespace {
 
 using sudoku::TBoard;
 using Clock = std::chrono::steady_clock;
-
-struct NullSink final : sudoku::TSolutionSink {
-  void OnSolution(const TBoard&, std::int64_t) override {}
-};
 
 struct Puzzle {
   std::string text;
@@ -64,48 +62,79 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+using Engine = sudoku::TSearchEngine;
+const Engine& kDefault = sudoku::SearchEngines().front();
+
 // One search with every solution counted; printing = blocks go to a sink that drops them.
-double TimeSearch(const TBoard& board, bool printing, std::int64_t* count = nullptr) {
-  NullSink sink;
+double TimeSearch(const TBoard& board, bool printing, std::int64_t* count = nullptr,
+                  const Engine& engine = kDefault) {
+  sudoku::TNullSink sink;
   const auto start = Clock::now();
   const auto result =
-      sudoku::EnhancedSearch(board, sink, {printing ? sudoku::kNoPrintCap : 0, nullptr, nullptr});
+      engine.search(board, sink, {printing ? sudoku::kNoPrintCap : 0, nullptr, nullptr});
   const double t = Seconds(Clock::now() - start);
   if (count != nullptr) *count = result.SolutionCount;
   return t;
 }
 
 // Median of repeat runs after one warm-up run.
-double MedianSearch(const TBoard& board, bool printing, int repeat, std::int64_t* count) {
-  TimeSearch(board, printing, count);
+double MedianSearch(const TBoard& board, bool printing, int repeat, std::int64_t* count,
+                    const Engine& engine = kDefault) {
+  TimeSearch(board, printing, count, engine);
   std::vector<double> times;
-  for (int r = 0; r < repeat; ++r) times.push_back(TimeSearch(board, printing));
+  for (int r = 0; r < repeat; ++r) times.push_back(TimeSearch(board, printing, nullptr, engine));
   return Median(times);
 }
 
 void Sets(const std::string& dir, int repeat) {
   std::printf("== Fast search per puzzle, all solutions counted (median of %d runs each)\n",
               repeat);
-  std::printf("%-24s %6s %12s %12s %12s %12s\n", "set", "count", "median µs", "mean µs",
-              "printing µs", "solutions");
+  std::printf("%-24s %-16s %6s %12s %12s %12s %12s\n", "set", "engine", "count", "median µs",
+              "mean µs", "printing µs", "solutions");
   for (const char* set : {"17-clue", "magictour-top1465", "forum-hardest-1106", "top95",
                           "serg-many-solutions", "many-solutions"}) {
     const auto puzzles = Load(dir + "/" + set + ".txt");
     if (puzzles.empty()) continue;
-    std::vector<double> counting, printing;
-    std::int64_t total = 0;
-    for (const auto& p : puzzles) {
-      std::int64_t count = 0;
-      counting.push_back(MedianSearch(p.board, false, repeat, &count));
-      printing.push_back(MedianSearch(p.board, true, repeat, nullptr));
-      total += count;
+    for (const Engine& engine : sudoku::SearchEngines()) {
+      std::vector<double> counting, printing;
+      std::int64_t total = 0;
+      for (const auto& p : puzzles) {
+        std::int64_t count = 0;
+        counting.push_back(MedianSearch(p.board, false, repeat, &count, engine));
+        printing.push_back(MedianSearch(p.board, true, repeat, nullptr, engine));
+        total += count;
+      }
+      double sum = 0;
+      for (const double t : counting) sum += t;
+      std::printf("%-24s %-16.*s %6zu %12.2f %12.2f %12.2f %12lld\n", set,
+                  static_cast<int>(engine.name.size()), engine.name.data(), puzzles.size(),
+                  Median(counting) * 1e6, sum / static_cast<double>(puzzles.size()) * 1e6,
+                  Median(printing) * 1e6, static_cast<long long>(total));
     }
-    double sum = 0;
-    for (const double t : counting) sum += t;
-    std::printf("%-24s %6zu %12.2f %12.2f %12.2f %12lld\n", set, puzzles.size(),
-                Median(counting) * 1e6, sum / static_cast<double>(puzzles.size()) * 1e6,
-                Median(printing) * 1e6, static_cast<long long>(total));
   }
+}
+
+// The literal search, stopped after budget seconds.
+sudoku::TSearchResult LiteralWithin(const TBoard& board, double budget) {
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!done.wait_for(lock, std::chrono::duration<double>(budget), [&] { return finished; })) {
+      stop.store(true);
+    }
+  });
+  sudoku::TNullSink sink;
+  const auto result = sudoku::LiteralSearch(board, sink, {sudoku::kNoPrintCap, &stop, nullptr});
+  {
+    std::lock_guard lock(mutex);
+    finished = true;
+  }
+  done.notify_one();
+  watchdog.join();
+  return result;
 }
 
 void AgainstLiteral(const std::string& dir, int sample, double budget, int repeat) {
@@ -126,12 +155,9 @@ void AgainstLiteral(const std::string& dir, int sample, double budget, int repea
       const double f = MedianSearch(p.board, false, repeat, &count);
       const double fp = MedianSearch(p.board, true, repeat, nullptr);
       const auto start = Clock::now();
-      sudoku::test::TLiteralBudget limit;
-      limit.deadline = start + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(budget));
-      const auto result = sudoku::test::LiteralSearch(p.board, {}, limit);
+      const auto result = LiteralWithin(p.board, budget);
       const double l = Seconds(Clock::now() - start);
-      if (!result.finished) {
+      if (result.Stopped) {
         unfinished.push_back(p.text);
       } else if (result.SolutionCount != count) {
         std::printf("COUNT MISMATCH %s: literal %lld, fast %lld\n", p.text.c_str(),
@@ -176,7 +202,7 @@ void StopLatency(int trials) {
     std::vector<double> latency;
     for (int t = 0; t < trials; ++t) {
       std::atomic<bool> stop{false};
-      NullSink sink;
+      sudoku::TNullSink sink;
       Clock::time_point requested;
       std::thread stopper([&] {
         std::this_thread::sleep_for(

@@ -1,4 +1,4 @@
-// The flat board of the enhanced technique and its placement test.
+// The flat board of the enhanced technique.
 #pragma once
 
 #include <array>
@@ -11,9 +11,5 @@ namespace sudoku {
 using TBoard = std::array<std::int8_t, 81>;
 
 constexpr int CellIndex(int row, int column) { return 9 * (row - 1) + (column - 1); }
-
-// True when digit stands nowhere among the target cell, its row, its column and its block.
-// The target cell itself is not required to be empty.
-bool CanPlace(const TBoard& board, std::int8_t digit, std::int8_t row, std::int8_t column);
 
 }  // namespace sudoku

@@ -108,17 +108,20 @@ TSearchResult Search(const TBoard& board, TSolutionSink& sink, const TSearchLimi
 
 }  // namespace
 
-TSearchResult EnhancedSearchWith(TSearchEngine engine, const TBoard& board, TSolutionSink& sink,
-                                 const TSearchLimits& limits) {
-  if (engine != TSearchEngine::Cell && engine::BandEngine::IsPlain(board)) {
-    return Search<engine::BandEngine>(board, sink, limits);
-  }
+TSearchResult EnhancedSearch(const TBoard& board, TSolutionSink& sink,
+                             const TSearchLimits& limits) {
+  if (engine::BandEngine::IsPlain(board)) return Search<engine::BandEngine>(board, sink, limits);
   return Search<engine::CellEngine>(board, sink, limits);
 }
 
-TSearchResult EnhancedSearch(const TBoard& board, TSolutionSink& sink,
-                             const TSearchLimits& limits) {
-  return EnhancedSearchWith(TSearchEngine::Auto, board, sink, limits);
+std::span<const TSearchEngine> SearchEngines() {
+  // The band engine takes only boards whose givens are distinct digits, so it has no entry of its
+  // own: EnhancedSearch runs it on those and the cell engine on the rest.
+  static constexpr TSearchEngine kEngines[] = {
+      {"EnhancedSearch", &EnhancedSearch},
+      {"cell engine", &Search<engine::CellEngine>},
+  };
+  return kEngines;
 }
 
 }  // namespace sudoku

@@ -18,6 +18,12 @@ class TSolutionSink {
   ~TSolutionSink() = default;
 };
 
+// Drops every solution, for callers that want only the count.
+class TNullSink final : public TSolutionSink {
+ public:
+  void OnSolution(const TBoard&, std::int64_t) override {}
+};
+
 inline constexpr std::int64_t kNoPrintCap = std::numeric_limits<std::int64_t>::max();
 
 struct TSearchLimits {

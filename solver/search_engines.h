@@ -1,14 +1,20 @@
-// Lets tests run each engine of the search on any board: the band engine takes only boards whose
-// givens are distinct digits and hands the others to the cell engine, as EnhancedSearch does.
+// Every way the search can run, by name, so that the differential test and the benchmark go over
+// the same list. Each entry behaves as EnhancedSearch does, block for block.
 #pragma once
+
+#include <span>
+#include <string_view>
 
 #include "solver/search.h"
 
 namespace sudoku {
 
-enum class TSearchEngine { Auto, Band, Cell };
+struct TSearchEngine {
+  std::string_view name;
+  TSearchResult (*search)(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
+};
 
-TSearchResult EnhancedSearchWith(TSearchEngine engine, const TBoard& board, TSolutionSink& sink,
-                                 const TSearchLimits& limits = {});
+// The first entry is EnhancedSearch itself.
+std::span<const TSearchEngine> SearchEngines();
 
 }  // namespace sudoku

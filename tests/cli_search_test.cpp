@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/support/greek.h"
-#include "tests/support/literal_search.h"
+#include "reference/literal_search.h"
 #include "tests/support/program.h"
 
 namespace sudoku {
@@ -60,18 +60,22 @@ std::string ExpectedReport(const std::string& puzzle, std::int64_t cap) {
       "ΑΠΑΙΤΕΙΤΑΙ",
       "ΕΝΙΣΧΥΜΕΝΗ ΤΕΧΝΙΚΗ !",
       "   "};
-  const auto literal = test::LiteralSearch(Board(puzzle), [&](const TBoard& b, std::int64_t n) {
-    if (n > cap) return;
-    lines.push_back(" ");
-    lines.push_back("ΛΥΣΗ " + std::to_string(n) + " :");
-    for (int row = 0; row < 9; ++row) {
-      std::string line;
-      for (int column = 0; column < 9; ++column) {
-        line += (column ? " " : "") + std::to_string(b[9 * row + column]);
+  struct Blocks final : TSolutionSink {
+    explicit Blocks(std::vector<std::string>& into) : lines(into) {}
+    void OnSolution(const TBoard& b, std::int64_t n) override {
+      lines.push_back(" ");
+      lines.push_back("ΛΥΣΗ " + std::to_string(n) + " :");
+      for (int row = 0; row < 9; ++row) {
+        std::string line;
+        for (int column = 0; column < 9; ++column) {
+          line += (column ? " " : "") + std::to_string(b[9 * row + column]);
+        }
+        lines.push_back(line);
       }
-      lines.push_back(line);
     }
-  });
+    std::vector<std::string>& lines;
+  } blocks(lines);
+  const TSearchResult literal = LiteralSearch(Board(puzzle), blocks, TSearchLimits{cap});
   if (literal.SolutionCount > cap) {
     lines.insert(lines.end(), {" ", "ΕΜΦΑΝΙΖΟΝΤΑΙ ΟΙ ΠΡΩΤΕΣ " + std::to_string(cap) + " ΛΥΣΕΙΣ"});
   }
@@ -121,7 +125,8 @@ TEST(SudokuReportSearch, SummaryGivesOneLinePerPuzzle) {
   std::string withBasic, withoutBasic, withoutSearch;
   for (const auto& c : cases) {
     input += c.puzzle + "\n";
-    const std::int64_t count = test::LiteralSearch(Board(c.puzzle), {}).SolutionCount;
+    TNullSink none;
+    const std::int64_t count = LiteralSearch(Board(c.puzzle), none).SolutionCount;
     const std::string cells = c.puzzle + " " + std::to_string(Givens(c.puzzle)) + " ";
     withBasic += cells + std::to_string(c.filledByBasic) + " " + std::to_string(count) + "\n";
     withoutBasic += cells + std::to_string(Givens(c.puzzle)) + " " + std::to_string(count) + "\n";

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "reference/literal_search.h"
 #include "solver/search_engines.h"
 #include "tests/support/greek.h"
-#include "tests/support/literal_search.h"
 
 namespace sudoku {
 namespace {
@@ -226,26 +226,24 @@ TEST(EnhancedSearch, MatchesTheLiteralSearchBlockForBlock) {
 
     // The literal search, with a budget that keeps the run short: boards that need more are
     // drawn again.
-    std::vector<std::string> all;
-    const auto literal = test::LiteralSearch(
-        board, [&](const TBoard& b, std::int64_t n) { AddBlock(all, b, n); },
-        test::TLiteralBudget{8000});
-    if (!literal.finished) continue;
+    LineSink all;
+    const TSearchResult literal = LiteralSearch(board, all, {}, 8000);
+    if (literal.Stopped) continue;
     ++compared[static_cast<int>(kind)];
 
     const std::int64_t cap = PickCap(boards, literal.SolutionCount);
     const std::int64_t printed = std::min(cap, literal.SolutionCount);
-    const std::vector<std::string> expected(all.begin(), all.begin() + 11 * printed);
+    const std::vector<std::string> expected(all.lines.begin(), all.lines.begin() + 11 * printed);
     solvable += literal.SolutionCount > 0;
     several += literal.SolutionCount > 1;
     capped += printed < literal.SolutionCount;
 
-    for (const auto engine : {TSearchEngine::Auto, TSearchEngine::Cell}) {
-      SCOPED_TRACE(testing::Message() << Name(kind) << " " << Show(board) << " cap " << cap
-                                      << (engine == TSearchEngine::Cell ? " cell engine" : ""));
+    for (const TSearchEngine& engine : SearchEngines()) {
+      SCOPED_TRACE(testing::Message() << Name(kind) << " " << Show(board) << " cap " << cap << " "
+                                      << engine.name);
       const TBoard before = board;
       LineSink sink;
-      const TSearchResult result = EnhancedSearchWith(engine, board, sink, TSearchLimits{cap});
+      const TSearchResult result = engine.search(board, sink, TSearchLimits{cap});
       EXPECT_EQ(result.SolutionCount, literal.SolutionCount);
       EXPECT_EQ(result.Printed, printed);
       EXPECT_FALSE(result.Stopped);
@@ -278,13 +276,13 @@ TEST(EnhancedSearch, AgreesWithPublishedCounts) {
     for (int k = 0; k < 81; ++k) {
       board[k] = static_cast<std::int8_t>(line[k] == '.' ? 0 : line[k] - '0');
     }
-    for (const auto engine : {TSearchEngine::Auto, TSearchEngine::Cell}) {
-      SCOPED_TRACE(line + (engine == TSearchEngine::Cell ? " cell engine" : ""));
+    for (const TSearchEngine& engine : SearchEngines()) {
+      SCOPED_TRACE(line + " " + std::string(engine.name));
       struct Blocks final : TSolutionSink {
         void OnSolution(const TBoard& solution, std::int64_t) override { all.push_back(solution); }
         std::vector<TBoard> all;
       } sink;
-      const TSearchResult result = EnhancedSearchWith(engine, board, sink);
+      const TSearchResult result = engine.search(board, sink, {});
       EXPECT_EQ(result.SolutionCount, count);
       ASSERT_EQ(static_cast<std::int64_t>(sink.all.size()), count);
       EXPECT_TRUE(std::is_sorted(sink.all.begin(), sink.all.end()));

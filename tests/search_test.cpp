@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run/solve_run.h"
+#include "reference/literal_search.h"
 #include "solver/search_engines.h"
 #include "tests/support/greek.h"
 
@@ -136,9 +137,10 @@ TEST(EnhancedSearch, TwoCompletionsComeInAscendingOrder) {
   std::swap(swapped[41], swapped[44]);
   const std::string first = std::min<std::string>(swapped, std::string(test::kSolved));
   const std::string second = std::max<std::string>(swapped, std::string(test::kSolved));
-  for (const auto engine : {TSearchEngine::Auto, TSearchEngine::Cell}) {
+  for (const TSearchEngine& engine : SearchEngines()) {
+    SCOPED_TRACE(engine.name);
     Collect sink;
-    const TSearchResult result = EnhancedSearchWith(engine, Board(puzzle), sink);
+    const TSearchResult result = engine.search(Board(puzzle), sink, {});
     EXPECT_EQ(result.SolutionCount, 2);
     ASSERT_EQ(sink.boards.size(), 2u);
     EXPECT_EQ(sink.numbers, (std::vector<std::int64_t>{1, 2}));
