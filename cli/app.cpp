@@ -7,9 +7,9 @@
 
 #include "cli/options.h"
 #include "cli/output.h"
-#include "cli/puzzle_line.h"
 #include "run/convert.h"
 #include "run/presets.h"
+#include "run/puzzle_line.h"
 #include "run/solve_run.h"
 
 #ifndef SUDOKU_VERSION

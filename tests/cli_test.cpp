@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "cli/puzzle_line.h"
 #include "run/solve_run.h"
 #include "tests/support/program.h"
 #include "tests/support/puzzles.h"
@@ -164,23 +163,6 @@ TEST(SudokuReport, HelpAndVersion) {
   const auto version = RunProgram(kProgram, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_TRUE(version.out.starts_with("sudoku-report "));
-}
-
-TEST(PuzzleLine, Forms) {
-  using Kind = cli::TPuzzleLine::Kind;
-  EXPECT_EQ(cli::ReadPuzzleLine("").kind, Kind::Skip);
-  EXPECT_EQ(cli::ReadPuzzleLine(" \t \r").kind, Kind::Skip);
-  EXPECT_EQ(cli::ReadPuzzleLine("# " + kRowOneEmptied).kind, Kind::Skip);
-  const auto dots = cli::ReadPuzzleLine(kRowOneEmptied + "\r");
-  ASSERT_EQ(dots.kind, Kind::Puzzle);
-  EXPECT_EQ(dots.cells[0], "0");
-  EXPECT_EQ(dots.cells[9], "6");
-  const auto spaced = cli::ReadPuzzleLine(" " + kRowOneEmptied.substr(1));
-  ASSERT_EQ(spaced.kind, Kind::Puzzle);
-  EXPECT_EQ(spaced.cells[0], " ");  // refused later by the conversion, as in the window
-  const auto tooLong = cli::ReadPuzzleLine(kRowOneEmptied + " ");
-  EXPECT_EQ(tooLong.kind, Kind::NotPuzzle);
-  EXPECT_EQ(tooLong.error, "not a puzzle: 82 characters, expected 81");
 }
 
 TEST(CommandLine, EndOfOptionsAndFiles) {
