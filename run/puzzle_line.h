@@ -1,7 +1,10 @@
-// One line of input: a puzzle, a line to skip, or a line that is not a puzzle.
+// Puzzles as text: one line of input (sudoku-report reads one puzzle a line), or the first
+// puzzle of a longer text in the forms people copy puzzles in (the window's paste, drop and
+// file).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,5 +20,22 @@ struct TPuzzleLine {
 // 81 characters (digits, '.' for empty), or 81 texts separated by commas. Blank lines and lines
 // starting with '#' are skipped; a trailing carriage return is ignored.
 TPuzzleLine ReadPuzzleLine(std::string_view line);
+
+// A text longer than this holds no puzzle worth reading; it is refused unread.
+inline constexpr std::size_t kMaxPuzzleTextBytes = std::size_t{1} << 20;
+
+struct TPuzzleText {
+  bool found = false;
+  std::array<std::string, 81> cells;  // when found: every text to put in a cell box
+  std::string error;                  // otherwise: what the text holds instead, UTF-8
+};
+
+// The first puzzle of a text, skipping blank lines and lines starting with '#':
+// - a line with a comma: 81 texts separated by commas, taken as they stand (as ReadPuzzleLine);
+// - otherwise a grid: the digits of as many lines as it takes to make 81 cells, '0' or '.' for
+//   an empty cell, with blanks, tabs and the separators '|', '-' and '+' anywhere between them
+//   (one line of 81, or 9 rows, or 13 lines with the rules between the blocks). Any other
+//   character, or a line that takes the count past 81, means no puzzle.
+TPuzzleText ReadPuzzleText(std::string_view text);
 
 }  // namespace sudoku

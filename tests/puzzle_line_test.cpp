@@ -1,7 +1,8 @@
-// The reader of puzzles as one line of text.
+// The reader of puzzles as one line of text, and of the first puzzle in a longer text.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "run/puzzle_line.h"
 #include "tests/support/puzzles.h"
@@ -9,7 +10,10 @@
 namespace sudoku {
 namespace {
 
+using test::Cells;
 using test::kRowOneEmptied;
+using test::kSolved;
+using test::kTwoSolutions;
 
 TEST(PuzzleLine, Forms) {
   using Kind = TPuzzleLine::Kind;
@@ -26,6 +30,119 @@ TEST(PuzzleLine, Forms) {
   const auto tooLong = ReadPuzzleLine(kRowOneEmptied + " ");
   EXPECT_EQ(tooLong.kind, Kind::NotPuzzle);
   EXPECT_EQ(tooLong.error, "not a puzzle: 82 characters, expected 81");
+}
+
+// The rows of a puzzle as a grid: `rules` adds the lines and bars between the blocks, as many
+// sites and solvers print them.
+std::string Grid(std::string_view puzzle, bool rules, const char* lineEnd = "\n") {
+  const std::string rule = "+-------+-------+-------+";
+  std::string grid = rules ? rule + lineEnd : "";
+  for (std::size_t row = 0; row < 9; ++row) {
+    for (std::size_t column = 0; column < 9; ++column) {
+      if (rules && column % 3 == 0) grid += "| ";
+      grid += puzzle[9 * row + column];
+      grid += ' ';
+    }
+    if (rules) grid += "|";
+    grid += lineEnd;
+    if (rules && row % 3 == 2) grid += rule + lineEnd;
+  }
+  return grid;
+}
+
+// One line, the blocks of each row set off by blanks.
+std::string SpacedLine(std::string_view puzzle) {
+  std::string line;
+  for (std::size_t k = 0; k < puzzle.size(); ++k)
+    line += (k % 3 == 0 ? "  " : "") + std::string(1, puzzle[k]);
+  return line;
+}
+
+std::string Joined(const std::array<std::string, 81>& cells) {
+  std::string line;
+  for (const std::string& cell : cells) line += (line.empty() ? "" : ",") + cell;
+  return line;
+}
+
+struct TAccepted {
+  const char* name;
+  std::string text;
+  std::array<std::string, 81> cells;
+};
+
+TEST(PuzzleText, AcceptedForms) {
+  std::array<std::string, 81> texts = Cells(kTwoSolutions);
+  texts[0] = " 7";
+  texts[1] = "abc";
+  texts[80] = "";
+  const std::string comma = Joined(texts);
+  const std::vector<TAccepted> cases = {
+      {"81 digits", std::string(kSolved), Cells(kSolved)},
+      {"dots for empty cells", kRowOneEmptied, Cells(kRowOneEmptied)},
+      {"one line with blanks", SpacedLine(kTwoSolutions), Cells(kTwoSolutions)},
+      {"9 rows", Grid(kTwoSolutions, false), Cells(kTwoSolutions)},
+      {"13 lines with separators", Grid(kTwoSolutions, true), Cells(kTwoSolutions)},
+      {"13 lines, CR LF", Grid(kRowOneEmptied, true, "\r\n"), Cells(kRowOneEmptied)},
+      {"tabs and a rule without plus signs",
+       "---------\n" + std::string(kSolved.substr(0, 40)) + "\t|\t" +
+           std::string(kSolved.substr(40)),
+       Cells(kSolved)},
+      {"comma form, texts as they stand", comma, texts},
+      {"comma form, CR LF", comma + "\r\n", texts},
+      {"first of two puzzles, after blank lines and comments",
+       "\n# two puzzles\n  \n" + kRowOneEmptied + "\n" + std::string(kSolved) + "\n",
+       Cells(kRowOneEmptied)},
+      {"blank line between the bands", Grid(kSolved, false).insert(3 * 19, "\n"), Cells(kSolved)},
+  };
+  for (const TAccepted& c : cases) {
+    const TPuzzleText read = ReadPuzzleText(c.text);
+    EXPECT_TRUE(read.found) << c.name << ": " << read.error;
+    EXPECT_EQ(read.cells, c.cells) << c.name;
+    EXPECT_EQ(read.error, "") << c.name;
+  }
+}
+
+TEST(PuzzleText, RefusedFormsSayWhatTheyHold) {
+  const std::string digits(kSolved);
+  std::string letter = digits;
+  letter[4] = 'a';
+  const std::string eightRows = Grid(kSolved, false).substr(0, 8 * 19);
+  const struct {
+    const char* name;
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"nothing", "", "no text at all"},
+      {"blank lines and comments", "\n  \n# " + digits + "\n", "no cells, expected 81"},
+      {"80 cells", digits.substr(1), "80 cells, expected 81"},
+      {"82 cells", digits + "1", "82 cells by the end of line 1, expected 81"},
+      {"8 rows of a grid", eightRows, "72 cells, expected 81"},
+      {"a row too long", Grid(kSolved, false).insert(9 * 19 - 1, " 5"),
+       "82 cells by the end of line 9, expected 81"},
+      {"a letter among the digits", letter,
+       "line 1, character 5: 'a' is neither a digit, '.', a blank nor one of the separators | - +"},
+      {"a Greek letter", "\n12" + std::string("\xce\xb1") + "3",
+       "line 2, character 3: '\xce\xb1' is neither a digit, '.', a blank nor one of the "
+       "separators | - +"},
+      {"a control character", "1\x01",
+       "line 1, character 2: '\\x01' is neither a digit, '.', "
+       "a blank nor one of the separators | - +"},
+      {"bytes that are not UTF-8", "\xff",
+       "line 1, character 1: '\\xff' is neither a digit, "
+       "'.', a blank nor one of the separators | - +"},
+      {"80 texts with commas", "\n" + std::string(79, ','),
+       "line 2: 80 texts separated by commas, expected 81"},
+      {"a comma inside a grid", digits.substr(0, 9) + "\n1,2",
+       "line 2, character 2: ',' is neither a digit, '.', a blank nor one of the separators | - +"},
+      {"a huge text", std::string(kMaxPuzzleTextBytes + 1, '1'),
+       "1048577 bytes of text, more than the 1048576 that a puzzle may take"},
+  };
+  for (const auto& c : cases) {
+    const TPuzzleText read = ReadPuzzleText(c.text);
+    EXPECT_FALSE(read.found) << c.name;
+    EXPECT_EQ(read.error, c.error) << c.name;
+    EXPECT_EQ(read.cells, (std::array<std::string, 81>{})) << c.name;
+  }
 }
 
 }  // namespace
