@@ -1,20 +1,33 @@
-# sudoku_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [QT])
+# sudoku_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [QT [SCALE_FACTORS <f>...]])
 # A GoogleTest executable whose cases ctest lists one by one; with QT, a QtTest executable run on
-# the offscreen platform instead.
+# the offscreen platform instead. Qt reads QT_SCALE_FACTOR once, as the application starts: with
+# SCALE_FACTORS the QtTest executable is registered once per factor, as <name>_<f>.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
+# sudoku_run_qt_test(<test> <executable> [VARIABLE=VALUE...]): the test runs the QtTest
+# executable on the offscreen platform, with the variables given.
+function(sudoku_run_qt_test test executable)
+  add_test(NAME ${test} COMMAND ${executable})
+  # A runtime folder Qt may create itself keeps it from warning about the sandbox's.
+  set(environment QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime-${test}
+                  ${ARGN})
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
+endfunction()
+
 function(sudoku_add_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "QT" "" "SOURCES;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "QT" "" "SOURCES;LIBRARIES;SCALE_FACTORS")
   add_executable(${name} ${arg_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(arg_QT)
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} Qt6::Test)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    add_test(NAME ${name} COMMAND ${name})
-    # A runtime folder Qt may create itself keeps it from warning about the sandbox's.
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime-${name}")
+    if(NOT arg_SCALE_FACTORS)
+      sudoku_run_qt_test(${name} ${name})
+    endif()
+    foreach(factor IN LISTS arg_SCALE_FACTORS)
+      sudoku_run_qt_test(${name}_${factor} ${name} QT_SCALE_FACTOR=${factor})
+    endforeach()
   else()
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest GTest::gmock
                                          GTest::gtest_main)

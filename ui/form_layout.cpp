@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -148,13 +149,90 @@ bool LookAlikeLoaded() {
   return loaded;
 }
 
-QFont WindowFont(int pixelHeight) {
-  const bool lookAlike = pixelHeight <= kLookAlikeLargest && LookAlikeLoaded();
+// The bitmaps stay 11 device pixels high whatever the window's scale, and their letters drift
+// apart on a grid of larger pixels: a window whose device pixel ratio is not 1 draws every text
+// in the scalable fallback, at the same height in the window's own pixels. Semi-condensed, its
+// letters take about the look-alike's width, so that each text keeps to its line and its box.
+QFont WindowFont(int pixelHeight, qreal ratio) {
+  const bool small = pixelHeight <= kLookAlikeLargest;
+  const bool lookAlike = small && qFuzzyCompare(ratio, 1.0) && LookAlikeLoaded();
   QFont font(lookAlike ? kLookAlikeFamily : kFallbackFamily);
   font.setPixelSize(pixelHeight);
-  font.setStyleStrategy(QFont::PreferBitmap);
+  if (lookAlike) {
+    font.setStyleStrategy(QFont::PreferBitmap);
+  } else if (small) {
+    font.setStretch(QFont::SemiCondensed);
+  }
   return font;
 }
+
+// Gives the window and its controls the fonts of their heights for the ratio of the screen the
+// window is on, and again whenever the window moves to another screen or its screen changes
+// its scale.
+class TFontFollower final : public QObject {
+ public:
+  TFontFollower(QWidget& window, QWidget& canvas)
+      : QObject(&window), window_(window), canvas_(canvas) {
+    window.installEventFilter(this);
+    Apply();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &window_) return false;
+    switch (event->type()) {
+      case QEvent::Show:                  // the window's QWindow exists from here on
+      case QEvent::ScreenChangeInternal:  // moved to another screen
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+      case QEvent::DevicePixelRatioChange:
+#endif
+        Follow();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  void Follow() {
+    QWindow* handle = window_.windowHandle();
+    if (handle != nullptr && handle != handle_) {
+      handle_ = handle;
+      connect(handle, &QWindow::screenChanged, this, &TFontFollower::Follow, Qt::QueuedConnection);
+    }
+    // A screen's ratio follows its logical DPI (Xft.dpi on X11); Qt has updated the window's
+    // ratio by the time a queued call comes.
+    QScreen* screen = window_.screen();
+    if (screen != screen_) {
+      if (screen_ != nullptr) disconnect(screen_, nullptr, this, nullptr);
+      screen_ = screen;
+      if (screen_ != nullptr) {
+        connect(screen_, &QScreen::logicalDotsPerInchChanged, this, &TFontFollower::Follow,
+                Qt::QueuedConnection);
+        connect(screen_, &QScreen::physicalDotsPerInchChanged, this, &TFontFollower::Follow,
+                Qt::QueuedConnection);
+      }
+    }
+    Apply();
+  }
+
+  void Apply() {
+    const qreal ratio = window_.devicePixelRatioF();
+    if (ratio == ratio_) return;
+    ratio_ = ratio;
+    // Each control keeps the height it was given; only the face changes with the ratio.
+    window_.setFont(WindowFont(window_.font().pixelSize(), ratio));
+    for (QWidget* control : canvas_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      control->setFont(WindowFont(control->font().pixelSize(), ratio));
+    }
+  }
+
+  QWidget& window_;
+  QWidget& canvas_;
+  QWindow* handle_ = nullptr;
+  QPointer<QScreen> screen_;
+  qreal ratio_ = 0;
+};
 
 // The form's colour, painted rather than set in the palette, which would hand it down to the
 // controls; they keep the system's colours.
@@ -214,7 +292,7 @@ TControls CreateForm(QWidget& window) {
   window.setObjectName("Form1");
   window.setWindowTitle(QString::fromLatin1(kNoTitle));
   window.setWindowIcon(QIcon(QStringLiteral(":/sudoku/sudoku.png")));
-  window.setFont(WindowFont(11));
+  window.setFont(WindowFont(11, 1));
   window.resize(kOuterSize);
 
   TControls form;
@@ -235,7 +313,7 @@ TControls CreateForm(QWidget& window) {
                    int tab) {
     control->setObjectName(name);
     control->setGeometry(rect);
-    control->setFont(WindowFont(fontHeight));
+    control->setFont(WindowFont(fontHeight, 1));
     if (tab >= 0) tabOrder.emplace_back(tab, control);
   };
 
@@ -303,6 +381,9 @@ TControls CreateForm(QWidget& window) {
     button->setAutoDefault(true);
     form.Button[static_cast<std::size_t>(b.number - 1)] = button;
   }
+
+  // Until here every font is the one for a ratio of 1; this gives those of the window's screen.
+  new TFontFollower(window, *canvas);
 
   std::sort(tabOrder.begin(), tabOrder.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
