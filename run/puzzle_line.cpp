@@ -102,6 +102,8 @@ TPuzzleText ReadPuzzleText(std::string_view text) {
                    std::to_string(kMaxPuzzleTextBytes) + " that a puzzle may take";
     return result;
   }
+  // Editors on Windows start UTF-8 files with a byte order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::size_t count = 0;  // grid cells so far
   std::size_t lineNumber = 0;
   for (std::size_t from = 0; from < text.size();) {

@@ -30,7 +30,7 @@ struct TPuzzleText {
   std::string error;                  // otherwise: what the text holds instead, UTF-8
 };
 
-// The first puzzle of a text, skipping blank lines and lines starting with '#':
+// The first puzzle of a text, skipping a byte order mark, blank lines and lines starting with '#':
 // - a line with a comma: 81 texts separated by commas, taken as they stand (as ReadPuzzleLine);
 // - otherwise a grid: the digits of as many lines as it takes to make 81 cells, '0' or '.' for
 //   an empty cell, with blanks, tabs and the separators '|', '-' and '+' anywhere between them

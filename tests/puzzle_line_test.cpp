@@ -92,6 +92,7 @@ TEST(PuzzleText, AcceptedForms) {
       {"first of two puzzles, after blank lines and comments",
        "\n# two puzzles\n  \n" + kRowOneEmptied + "\n" + std::string(kSolved) + "\n",
        Cells(kRowOneEmptied)},
+      {"byte order mark", "\xEF\xBB\xBF" + std::string(kSolved), Cells(kSolved)},
       {"blank line between the bands", Grid(kSolved, false).insert(3 * 19, "\n"), Cells(kSolved)},
   };
   for (const TAccepted& c : cases) {

@@ -1,14 +1,24 @@
 #include "ui/Unit1.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTextBlock>
+#include <QUrl>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,7 +26,7 @@
 #include "run/background_run.h"
 #include "run/convert.h"
 #include "run/presets.h"
-#include "ui/window_text.h"
+#include "run/puzzle_line.h"
 
 namespace {
 
@@ -30,6 +40,19 @@ constexpr int kReportIntervalMs = 20;
 constexpr qint64 kReportBudgetMs = 8;
 constexpr std::size_t kLinesPerSlice = 250;
 constexpr int kProgressIntervalMs = 250;
+
+// ---- Puzzles in and out, the report saved ----
+
+constexpr const char* kUtf8Filter = "UTF-8 text (*.txt)";
+constexpr const char* kWindows1253Filter = "Windows-1253 text (*.txt)";
+
+// A local file among the URLs of a drop; empty if none.
+QString DroppedFile(const QMimeData& data) {
+  for (const QUrl& url : data.urls()) {
+    if (url.isLocalFile()) return url.toLocalFile();
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -71,6 +94,51 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   connect(stopKey_, &QShortcut::activated, this, [this] {
     if (run_) run_->RequestStop();
   });
+  CreateActions();
+}
+
+void TForm1::CreateActions() {
+  auto action = [this](const char* text, const QKeySequence& key, void (TForm1::*handler)()) {
+    auto* a = new QAction(QString::fromUtf8(text), this);
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, handler);
+    addAction(a);  // the key works wherever the focus is in the window
+    return a;
+  };
+  pastePuzzle_ =
+      action("Paste puzzle", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), &TForm1::PastePuzzle);
+  copyPuzzle_ =
+      action("Copy puzzle", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &TForm1::CopyPuzzle);
+  saveReport_ =
+      action("Save report\u2026", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::SaveReportAs);
+
+  // Each box keeps its own context menu and gains the window's entries at its end.
+  auto extendMenu = [this](QWidget* box, auto standardMenu, std::initializer_list<QAction*> add) {
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(box, &QWidget::customContextMenuRequested, this,
+            [box, standardMenu, add = std::vector<QAction*>(add)](const QPoint& at) {
+              std::unique_ptr<QMenu> menu(standardMenu());
+              menu->addSeparator();
+              for (QAction* a : add) menu->addAction(a);
+              // A scroll area's request comes in its viewport's coordinates.
+              QWidget* origin = box;
+              if (auto* area = qobject_cast<QAbstractScrollArea*>(box)) origin = area->viewport();
+              menu->exec(origin->mapToGlobal(at));
+            });
+  };
+  for (QLineEdit* cell : Edit) {
+    extendMenu(cell, [cell] { return cell->createStandardContextMenu(); },
+               {pastePuzzle_, copyPuzzle_});
+    // A drop on a cell box is a drop on the window.
+    cell->setAcceptDrops(false);
+  }
+  extendMenu(Memo1, [this] { return Memo1->createStandardContextMenu(); }, {saveReport_});
+  for (QPlainTextEdit* memo : {Memo1, MemoPERIGRAFI, MemoSima}) {
+    memo->setAcceptDrops(false);
+    memo->viewport()->setAcceptDrops(false);
+  }
+  setAcceptDrops(true);
 }
 
 TForm1::~TForm1() = default;
@@ -149,6 +217,137 @@ void TForm1::Button20Click() {
   LoadPresetOfButton(20);
 }
 
+// ---- Puzzles in and out ----
+
+void TForm1::PastePuzzle() {
+  if (run_) return;
+  LoadPuzzleText(QStringLiteral("the clipboard"), QGuiApplication::clipboard()->text());
+}
+
+bool TForm1::LoadPuzzleText(const QString& source, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  const sudoku::TPuzzleText puzzle = sudoku::ReadPuzzleText(
+      std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  if (!puzzle.found) {
+    ShowMessage(QMessageBox::Warning, sudoku::NoPuzzleText(source, puzzle.error));
+    return false;
+  }
+  // Every box is written, as by a preset button; nothing else changes and the focus stays.
+  for (std::size_t k = 0; k < Edit.size(); ++k) {
+    Edit[k]->setText(QString::fromStdString(puzzle.cells[k]));
+  }
+  return true;
+}
+
+bool TForm1::LoadPuzzleFile(const QString& path) {
+  if (run_) return false;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    ShowMessage(QMessageBox::Warning, sudoku::UnreadableFileText(path, file.errorString()));
+    return false;
+  }
+  // A pipe or a device has no size of its own: one byte past the limit tells.
+  const qint64 limit = static_cast<qint64>(sudoku::kMaxPuzzleTextBytes);
+  if (file.size() > limit) {
+    ShowMessage(QMessageBox::Warning, sudoku::FileTooLongText(path));
+    return false;
+  }
+  const QByteArray bytes = file.read(limit + 1);
+  if (file.error() != QFileDevice::NoError) {
+    ShowMessage(QMessageBox::Warning, sudoku::UnreadableFileText(path, file.errorString()));
+    return false;
+  }
+  if (bytes.size() > limit) {
+    ShowMessage(QMessageBox::Warning, sudoku::FileTooLongText(path));
+    return false;
+  }
+  return LoadPuzzleText(QStringLiteral("'%1'").arg(path), QString::fromUtf8(bytes));
+}
+
+void TForm1::CopyPuzzle() {
+  QStringList cells;
+  for (const QLineEdit* cell : Edit) cells << cell->text();
+  const sudoku::TPuzzleCopy copy = sudoku::PuzzleCopyText(cells);
+  if (!copy.refusal.isEmpty()) {
+    ShowMessage(QMessageBox::Warning, copy.refusal);
+    return;
+  }
+  QGuiApplication::clipboard()->setText(copy.text);
+}
+
+bool TForm1::TakesDrop(const QMimeData& dropped) const {
+  return !run_ && (dropped.hasText() || !DroppedFile(dropped).isEmpty());
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (TakesDrop(*event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+  if (TakesDrop(*event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QMimeData& dropped = *event->mimeData();
+  if (!TakesDrop(dropped)) return;
+  event->acceptProposedAction();
+  // The program the drop came from waits until this returns: a message box comes after.
+  const QString path = DroppedFile(dropped);
+  const QString text = path.isEmpty() ? dropped.text() : QString();
+  QTimer::singleShot(0, this, [this, path, text] {
+    if (run_) return;
+    if (!path.isEmpty()) {
+      LoadPuzzleFile(path);
+    } else {
+      LoadPuzzleText(QStringLiteral("the dropped text"), text);
+    }
+  });
+}
+
+// ---- The report saved ----
+
+void TForm1::SaveReportAs() {
+  if (run_) return;
+  const QString folder = saveFolder_.isEmpty()
+                             ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                             : saveFolder_;
+  QFileDialog dialog(this, QStringLiteral("Save report"), folder);
+  dialog.setObjectName("SaveReportDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({kUtf8Filter, kWindows1253Filter});
+  dialog.selectNameFilter(kUtf8Filter);
+  dialog.setDefaultSuffix(QStringLiteral("txt"));
+  dialog.selectFile(QStringLiteral("sudoku-report.txt"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().front();
+  saveFolder_ = QFileInfo(path).absolutePath();
+  SaveReport(path, dialog.selectedNameFilter() == kWindows1253Filter
+                       ? sudoku::TReportEncoding::Windows1253
+                       : sudoku::TReportEncoding::Utf8);
+}
+
+bool TForm1::SaveReport(const QString& path, sudoku::TReportEncoding encoding) {
+  if (run_) return false;
+  QStringList lines;
+  for (QTextBlock block = Memo1->document()->firstBlock(); block.isValid(); block = block.next()) {
+    lines << block.text();
+  }
+  if (lines == QStringList{QString()}) lines.clear();  // an empty box: no line at all
+  const sudoku::TEncodedReport report = sudoku::EncodeReport(lines, encoding);
+  if (!report.refusal.isEmpty()) {
+    ShowMessage(QMessageBox::Warning, report.refusal);
+    return false;
+  }
+  // The new file takes the old one's place only once it is whole.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(report.bytes) != report.bytes.size() ||
+      !file.commit()) {
+    ShowMessage(QMessageBox::Critical, sudoku::SaveFailedText(path, file.errorString()));
+    return false;
+  }
+  return true;
+}
+
 // ---- Start button and the run ----
 
 void TForm1::ButtonEKKINISIClick() {
@@ -172,7 +371,8 @@ void TForm1::StartRun() {
   try {
     values = sudoku::ParseCellValues(texts);
   } catch (const sudoku::EConvertError& e) {
-    ShowError(QString::fromStdString(e.Message()));
+    // The message quotes the cell's text, which may be of any length.
+    ShowError(sudoku::ShortenQuotedText(QString::fromStdString(e.Message())));
     return;
   }
   const sudoku::TRunOptions options{.showBasicSteps = CheckBox[0]->isChecked(),
@@ -242,11 +442,17 @@ void TForm1::LockInput(bool locked) {
   Memo1->setReadOnly(locked);
   ButtonEKKINISI->setText(locked ? sudoku::form::kStopCaption : sudoku::form::kStartCaption);
   stopKey_->setEnabled(locked);
+  // The cells take no puzzle while a run lasts, and the report is still growing.
+  pastePuzzle_->setEnabled(!locked);
+  saveReport_->setEnabled(!locked);
 }
 
 void TForm1::ShowError(const QString& message) {
-  QMessageBox box(QMessageBox::Critical,
-                  sudoku::ApplicationTitle(QCoreApplication::applicationFilePath()),
-                  sudoku::ErrorBoxText(message), QMessageBox::Ok, this);
+  ShowMessage(QMessageBox::Critical, sudoku::ErrorBoxText(message));
+}
+
+void TForm1::ShowMessage(QMessageBox::Icon icon, const QString& text) {
+  QMessageBox box(icon, sudoku::ApplicationTitle(QCoreApplication::applicationFilePath()), text,
+                  QMessageBox::Ok, this);
   box.exec();
 }

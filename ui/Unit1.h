@@ -1,9 +1,10 @@
 // The main window: the 9x9 cell boxes, the options, the preset buttons, the start button and the
 // report box, with the description, the title and the signature around them. This is what the
-// window does (its click handlers, the run, the input locked while it lasts); form_layout.h has
-// what it looks like, and ShowCentred.
+// window does (its click handlers, the run, the input locked while it lasts, puzzles pasted,
+// dropped and copied, the report saved); form_layout.h has what it looks like, and ShowCentred.
 #pragma once
 
+#include <QMessageBox>
 #include <QShortcut>
 #include <QTimer>
 #include <QWidget>
@@ -13,10 +14,13 @@
 #include <string_view>
 
 #include "ui/form_layout.h"
+#include "ui/window_text.h"
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -70,10 +74,39 @@ class TForm1 : public QWidget {
   void Button18Click();
   void Button20Click();
 
+  // The window's own ways in and out for a puzzle and the report, beyond what the controls do.
+  // Each has a key that works wherever the focus is in the window, and an entry in the context
+  // menu of the cell boxes (the puzzle) or of the report box (the report).
+
+  // Ctrl+Shift+V: the first puzzle on the clipboard into the 81 cell boxes, as a preset button
+  // loads one. A clipboard without one is named in a message box, and nothing changes.
+  void PastePuzzle();
+  // Ctrl+Shift+C: the cells onto the clipboard, as 81 digits or as the 81 texts (window_text.h).
+  void CopyPuzzle();
+  // The first puzzle of a file, as a drop or the command line gives it; false when refused,
+  // which a message box has said.
+  bool LoadPuzzleFile(const QString& path);
+  // Ctrl+S: asks for a file and its encoding, then SaveReport.
+  void SaveReportAs();
+  // The report box's lines, written to path at once or not at all (an older file stays whole);
+  // false when refused or failed, which a message box has said. Not while a run lasts.
+  bool SaveReport(const QString& path, sudoku::TReportEncoding encoding);
+
+ protected:
+  // Text or a file dropped anywhere on the window: its first puzzle into the cell boxes.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
   void LoadPreset(std::string_view caption);
   void LoadPresetOfButton(int number);
   void ShowError(const QString& message);
+  void ShowMessage(QMessageBox::Icon icon, const QString& text);
+
+  void CreateActions();
+  bool LoadPuzzleText(const QString& source, const QString& text);
+  bool TakesDrop(const QMimeData& dropped) const;
 
   void StartRun();
   void ShowReportLines();
@@ -87,4 +120,8 @@ class TForm1 : public QWidget {
   QTimer reportTimer_;
   QTimer progressTimer_;
   QShortcut* stopKey_ = nullptr;
+  QAction* pastePuzzle_ = nullptr;
+  QAction* copyPuzzle_ = nullptr;
+  QAction* saveReport_ = nullptr;
+  QString saveFolder_;  // where the last report went
 };

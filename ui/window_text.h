@@ -1,8 +1,11 @@
-// Texts the window shows that are not fixed captions: report lines, the error box and its
-// caption.
+// Texts the window shows or writes that are not fixed captions: report lines, the error box and
+// its caption, the messages of refused puzzles and saves, a copied puzzle and a saved report.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <string>
 #include <string_view>
 
 namespace sudoku {
@@ -17,5 +20,38 @@ QString ApplicationTitle(const QString& programPath);
 // An error message with a full stop after it, unless it is empty or already ends in a point, a
 // blank or another character whose code is not above that of the point.
 QString ErrorBoxText(const QString& message);
+
+// A message that quotes a cell text ("'<text>' is not a valid ...") longer than a line of the
+// box, with the text cut to its start, an ellipsis and its length in characters; any other
+// message as it is.
+QString ShortenQuotedText(const QString& message);
+
+// The message for a text that holds no puzzle: where it came from ("the clipboard"), what the
+// reader found instead, and the forms a puzzle may take.
+QString NoPuzzleText(const QString& source, const std::string& found);
+// The messages for a puzzle file that cannot be read, or is too long to hold one.
+QString UnreadableFileText(const QString& path, const QString& reason);
+QString FileTooLongText(const QString& path);
+
+// The cells as the clipboard takes them: 81 digits ('0' for an empty cell) when every text is a
+// cell value, else the 81 texts as they stand, separated by commas. A text that the comma form
+// cannot carry is refused, with a message naming its cell.
+struct TPuzzleCopy {
+  QString text;
+  QString refusal;  // when set, there is nothing to copy
+};
+TPuzzleCopy PuzzleCopyText(const QStringList& cells);
+
+enum class TReportEncoding { Utf8, Windows1253 };
+
+// The report's lines as a file holds them, each ended by a line feed: UTF-8, or the code page's
+// own bytes, which every character must have.
+struct TEncodedReport {
+  QByteArray bytes;
+  QString refusal;  // when set, a character the encoding cannot write
+};
+TEncodedReport EncodeReport(const QStringList& lines, TReportEncoding encoding);
+
+QString SaveFailedText(const QString& path, const QString& reason);
 
 }  // namespace sudoku

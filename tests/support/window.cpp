@@ -1,10 +1,15 @@
 #include "tests/support/window.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -85,6 +90,43 @@ int RunWorkerThreads() {
     if (name == TBackgroundRun::kThreadName) ++count;
   }
   return count;
+}
+
+std::vector<TMessageSeen> AnswerMessageBoxes(const std::function<void()>& action, int settleMs) {
+  std::vector<TMessageSeen> seen;
+  QElapsedTimer clock;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    seen.push_back({box->text(), box->windowTitle(), box->icon(), box->frameGeometry().size(),
+                    clock.elapsed()});
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll.start();
+  clock.start();
+  action();
+  if (settleMs > 0) QTest::qWait(settleMs);
+  return seen;
+}
+
+bool DropOnto(QWidget& control, const QMimeData& data) {
+  QWidget* window = control.window();
+  QWindow* handle = window->windowHandle();
+  const QPoint at = control.mapTo(window, control.rect().center());
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(handle, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  if (enter.isAccepted()) QCoreApplication::sendEvent(handle, &move);
+  if (!enter.isAccepted() || !move.isAccepted()) {
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(handle, &leave);
+    return false;
+  }
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(handle, &drop);
+  return drop.isAccepted();
 }
 
 }  // namespace sudoku::test

@@ -1,9 +1,11 @@
 // Helpers for the window's QtTest suites.
 #pragma once
 
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,5 +48,22 @@ long ProcessStatus(const char* field);
 int RunWorkerThreads();
 // Presses the start button and waits until the run has ended; false when it did not end in time.
 bool RunToEnd(TForm1& form, int timeoutMs = 120000);
+
+// A modal message box as it showed.
+struct TMessageSeen {
+  QString text;
+  QString title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QSize size;
+  qint64 afterMs = 0;  // from the start of the action to the box on the screen
+};
+
+// Does the action and then serves events for settleMs more, answering with OK every modal
+// message box that comes up meanwhile; the boxes in the order they came.
+std::vector<TMessageSeen> AnswerMessageBoxes(const std::function<void()>& action, int settleMs = 0);
+
+// Drags the data over the window to the middle of a control and drops it there, by way of the
+// window's QWindow as a window system delivers a drop; whether the window took the drop.
+bool DropOnto(QWidget& control, const QMimeData& data);
 
 }  // namespace sudoku::test

@@ -1,0 +1,89 @@
+#include "ui/command_line.h"
+
+#include <QCommandLineParser>
+
+namespace sudoku::window {
+namespace {
+
+// The options that QGuiApplication, QApplication and the X11 platform take out of argv, with a
+// value or without; as Qt does, each may be written with one dash or two.
+constexpr const char* kQtValued[] = {"platform",
+                                     "platformpluginpath",
+                                     "platformtheme",
+                                     "plugin",
+                                     "qwindowgeometry",
+                                     "geometry",
+                                     "qwindowtitle",
+                                     "title",
+                                     "qwindowicon",
+                                     "icon",
+                                     "session",
+                                     "display",
+                                     "name",
+                                     "visual",
+                                     "style",
+                                     "stylesheet",
+                                     "qmljsdebugger"};
+constexpr const char* kQtFlags[] = {"reverse", "widgetcount", "testability",
+                                    "nograb",  "dograb",      "sync"};
+
+}  // namespace
+
+TCommandLine ReadCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  // "-platform" is one option, not the letters p, l, a ...
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help({"h", "help"}, {});
+  const QCommandLineOption version("version", {});
+  parser.addOption(help);
+  parser.addOption(version);
+  for (const char* name : kQtValued) {
+    QCommandLineOption option(QString::fromLatin1(name), {}, QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  for (const char* name : kQtFlags) {
+    QCommandLineOption option(QString::fromLatin1(name));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+
+  TCommandLine command;
+  if (!parser.parse(arguments)) {
+    command.action = TCommandLine::Action::UsageError;
+    command.error = parser.errorText();
+  } else if (parser.isSet(help)) {
+    command.action = TCommandLine::Action::Help;
+  } else if (parser.isSet(version)) {
+    command.action = TCommandLine::Action::Version;
+  } else if (parser.positionalArguments().size() > 1) {
+    command.action = TCommandLine::Action::UsageError;
+    command.error = QStringLiteral("Too many arguments: one FILE at most, not %1.")
+                        .arg(parser.positionalArguments().size());
+  } else if (!parser.positionalArguments().isEmpty()) {
+    command.file = parser.positionalArguments().front();
+  }
+  return command;
+}
+
+QString HelpText() {
+  return QStringLiteral(
+      "Usage: sudoku [OPTIONS] [FILE]\n"
+      "Open the window of the Sudoku solver. With FILE, the first puzzle in it goes into the\n"
+      "cell boxes, as when the file is dropped onto the window.\n"
+      "\n"
+      "FILE holds the puzzle row by row: 81 digits, '0' or '.' for an empty cell, on one line\n"
+      "or on several, with blanks and the separators | - + between them; or the 81 cell texts\n"
+      "separated by commas on one line. Blank lines and lines starting with '#' are skipped.\n"
+      "\n"
+      "Options:\n"
+      "  -h, --help              show this help and exit\n"
+      "  --version               show the version and exit\n"
+      "\n"
+      "Qt's own options work as in every Qt program, such as -platform NAME, -style NAME,\n"
+      "-reverse and, on X11, -display DISPLAY.\n"
+      "\n"
+      "Exit status: 0 once the window is closed, 2 for a usage error.\n");
+}
+
+}  // namespace sudoku::window
