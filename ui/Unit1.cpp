@@ -338,10 +338,17 @@ bool TForm1::SaveReport(const QString& path, sudoku::TReportEncoding encoding) {
     ShowMessage(QMessageBox::Warning, report.refusal);
     return false;
   }
-  // The new file takes the old one's place only once it is whole.
+  // The new file takes the old one's place only once it is whole. A write cut short by a full
+  // disk returns the bytes it wrote and no error; only the next one says why, and QSaveFile
+  // would commit the part written.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(report.bytes) != report.bytes.size() ||
-      !file.commit()) {
+  bool written = file.open(QIODevice::WriteOnly);
+  for (qint64 done = 0; written && done < report.bytes.size();) {
+    const qint64 n = file.write(report.bytes.constData() + done, report.bytes.size() - done);
+    written = n > 0;
+    done += n;
+  }
+  if (!written || !file.commit()) {
     ShowMessage(QMessageBox::Critical, sudoku::SaveFailedText(path, file.errorString()));
     return false;
   }
