@@ -1,8 +1,9 @@
-// The manual page of sudoku-report against its --help: the same options and exit statuses, so
-// that neither can change without the other.
+// The manual pages of sudoku-report and of the window program against their --help: the same
+// options and exit statuses, so that neither can change without the other.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -15,6 +16,24 @@ namespace sudoku {
 namespace {
 
 using Names = std::set<std::string>;
+
+struct TPage {
+  const char* program;
+  const char* manual;  // as installed, from the build
+};
+
+const TPage kPages[] = {
+    {SUDOKU_REPORT_PATH, SUDOKU_MANUAL_PATH},
+#ifdef SUDOKU_WINDOW_PATH
+    {SUDOKU_WINDOW_PATH, SUDOKU_WINDOW_MANUAL_PATH},
+#endif
+};
+
+// The page's name, where test names show the parameter.
+void PrintTo(const TPage& page, std::ostream* out) {
+  const std::string path = page.manual;
+  *out << path.substr(path.rfind('/') + 1);
+}
 
 const std::regex kOption(R"((^|[\s,"(])(--?[a-z][a-z0-9-]*))");
 
@@ -36,13 +55,13 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The page as plain text, line by line: roff's escaped hyphens and font changes undone.
-std::vector<std::string> ManualLines() {
-  std::ifstream in(SUDOKU_MANUAL_PATH);
+std::vector<std::string> ManualLines(const TPage& page) {
+  std::ifstream in(page.manual);
   std::stringstream text;
   text << in.rdbuf();
-  std::string page = std::regex_replace(text.str(), std::regex(R"(\\-)"), "-");
-  page = std::regex_replace(page, std::regex(R"(\\f[BIRP])"), "");
-  return Lines(page);
+  std::string plain = std::regex_replace(text.str(), std::regex(R"(\\-)"), "-");
+  plain = std::regex_replace(plain, std::regex(R"(\\f[BIRP])"), "");
+  return Lines(plain);
 }
 
 // The tags of the .TP items of one section (".SH NAME"): the line after each .TP.
@@ -57,32 +76,42 @@ std::vector<std::string> ItemTags(const std::vector<std::string>& page,
   return tags;
 }
 
-std::string Help() {
-  const auto help = test::RunProgram(SUDOKU_REPORT_PATH, {"--help"});
+// The window program answers --help before it looks for a display.
+std::string Help(const TPage& page) {
+  const auto help = test::RunProgram(page.program, {"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   return help.out;
 }
 
-TEST(Manual, ListsExactlyTheOptionsOfTheHelp) {
+class Manual : public testing::TestWithParam<TPage> {};
+
+INSTANTIATE_TEST_SUITE_P(Pages, Manual, testing::ValuesIn(kPages),
+                         [](const testing::TestParamInfo<TPage>& page) {
+                           return std::string(page.param.manual).ends_with("sudoku.1")
+                                      ? "sudoku"
+                                      : "sudoku_report";
+                         });
+
+TEST_P(Manual, ListsExactlyTheOptionsOfTheHelp) {
   // The help's option lines start with two blanks and a dash; its first column names them.
   Names help;
-  for (const std::string& line : Lines(Help())) {
+  for (const std::string& line : Lines(Help(GetParam()))) {
     if (!line.starts_with("  -")) continue;
     const Names names = OptionsIn(line.substr(0, line.find("  ", 2)));
     help.insert(names.begin(), names.end());
   }
-  ASSERT_TRUE(help.contains("--help") && help.contains("--max-printed")) << "help not read";
+  ASSERT_TRUE(help.contains("--help") && help.contains("--version")) << "help not read";
 
   Names manual;
-  for (const std::string& tag : ItemTags(ManualLines(), "OPTIONS")) {
+  for (const std::string& tag : ItemTags(ManualLines(GetParam()), "OPTIONS")) {
     const Names names = OptionsIn(tag);
     manual.insert(names.begin(), names.end());
   }
   EXPECT_EQ(manual, help);
 }
 
-TEST(Manual, ExplainsEveryExitStatusOfTheHelp) {
-  const std::string help = Help();
+TEST_P(Manual, ExplainsEveryExitStatusOfTheHelp) {
+  const std::string help = Help(GetParam());
   const std::size_t from = help.find("Exit status:");
   ASSERT_NE(from, std::string::npos);
   Names statuses;
@@ -92,10 +121,10 @@ TEST(Manual, ExplainsEveryExitStatusOfTheHelp) {
        it != std::sregex_iterator(); ++it) {
     statuses.insert(it->str());
   }
-  ASSERT_TRUE(statuses.contains("130")) << "help not read";
+  ASSERT_TRUE(statuses.contains("0") && statuses.contains("2")) << "help not read";
 
   Names manual;
-  for (const std::string& tag : ItemTags(ManualLines(), "EXIT STATUS")) {
+  for (const std::string& tag : ItemTags(ManualLines(GetParam()), "EXIT STATUS")) {
     manual.insert(tag.substr(tag.find(' ') + 1));
   }
   for (const std::string& status : statuses) {

@@ -1,0 +1,112 @@
+// The command line of the window program: read in-process, and the program run without a
+// display for its help, its version and its usage errors.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/program.h"
+#include "tests/support/puzzles.h"
+#include "ui/command_line.h"
+
+namespace sudoku {
+namespace {
+
+using window::ReadCommandLine;
+using window::TCommandLine;
+using Action = TCommandLine::Action;
+
+const std::string kProgram = SUDOKU_WINDOW_PATH;
+
+TEST(WindowCommandLine, Reading) {
+  const struct {
+    QStringList arguments;  // after the program's name
+    Action action;
+    QString file;
+  } cases[] = {
+      {{}, Action::Open, ""},
+      {{"puzzle.txt"}, Action::Open, "puzzle.txt"},
+      {{"-platform", "offscreen", "puzzle.txt"}, Action::Open, "puzzle.txt"},
+      {{"--platform", "offscreen", "-style=fusion", "-reverse", "-display", ":1", "p"},
+       Action::Open,
+       "p"},
+      {{"-qwindowgeometry", "900x700+0+0", "-qwindowtitle", "x", "-session", "s"},
+       Action::Open,
+       ""},
+      {{"--", "-puzzle.txt"}, Action::Open, "-puzzle.txt"},
+      {{"-"}, Action::Open, "-"},
+      {{"-h"}, Action::Help, ""},
+      {{"-style", "fusion", "--help", "puzzle.txt"}, Action::Help, ""},
+      {{"--version"}, Action::Version, ""},
+      {{"--bogus"}, Action::UsageError, ""},
+      {{"-x"}, Action::UsageError, ""},
+      {{"-platform"}, Action::UsageError, ""},
+      {{"one.txt", "two.txt"}, Action::UsageError, ""},
+  };
+  for (const auto& c : cases) {
+    const TCommandLine command = ReadCommandLine(QStringList{"sudoku"} + c.arguments);
+    const std::string shown = c.arguments.join(' ').toStdString();
+    EXPECT_EQ(command.action, c.action) << shown;
+    EXPECT_EQ(command.file, c.file) << shown;
+    EXPECT_EQ(command.error.isEmpty(), c.action != Action::UsageError) << shown;
+  }
+  EXPECT_EQ(ReadCommandLine({"sudoku", "--bogus"}).error, "Unknown option 'bogus'.");
+  EXPECT_EQ(ReadCommandLine({"sudoku", "a", "b"}).error,
+            "Too many arguments: one FILE at most, not 2.");
+}
+
+// No display at all: what the program answers without a window, it answers before it looks for
+// one.
+class WindowProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(name);
+  }
+};
+
+TEST_F(WindowProgram, HelpAndVersionNeedNoDisplay) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"-style", "fusion", "--help"}}) {
+    const test::TProgramResult help = test::RunProgram(kProgram, args);
+    EXPECT_EQ(help.exitStatus, 0) << args.back();
+    EXPECT_EQ(help.out, window::HelpText().toStdString());
+    EXPECT_EQ(help.err, "");
+  }
+  const test::TProgramResult version = test::RunProgram(kProgram, {"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.out, "sudoku " SUDOKU_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+}
+
+TEST_F(WindowProgram, UsageErrorsGoToStandardErrorWithStatus2) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--bogus"}, "Unknown option 'bogus'."},
+      {{"-platform", "offscreen", "--bogus"}, "Unknown option 'bogus'."},
+      {{"-style"}, "Missing value after '-style'."},
+      {{"a.txt", "b.txt"}, "Too many arguments: one FILE at most, not 2."},
+  };
+  for (const auto& c : cases) {
+    const test::TProgramResult result = test::RunProgram(kProgram, c.args);
+    EXPECT_EQ(result.exitStatus, 2) << c.message;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "sudoku: " + c.message + "\nTry 'sudoku --help' for more information.\n");
+  }
+}
+
+// Qt's own options reach Qt: the window opens on the platform named, with a file, and stays
+// until it is closed.
+TEST_F(WindowProgram, QtOptionsOpenTheWindow) {
+  const std::string file = test::TempFile("puzzle.txt", test::kRowOneEmptied + "\n");
+  test::TChild child(kProgram, {"-platform", "offscreen", "-style", "fusion", file});
+  const test::TChildExit exit = child.Wait(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(exit.hung) << "exit " << exit.code << ", signal " << exit.signal << ": "
+                         << child.Err();
+}
+
+}  // namespace
+}  // namespace sudoku
