@@ -31,7 +31,8 @@ struct TPuzzleText {
 };
 
 // The first puzzle of a text, skipping a byte order mark, blank lines and lines starting with '#':
-// - a line with a comma: 81 texts separated by commas, taken as they stand (as ReadPuzzleLine);
+// - a line with a comma before any cell: 81 texts separated by commas, taken as they stand (as
+//   ReadPuzzleLine);
 // - otherwise a grid: the digits of as many lines as it takes to make 81 cells, '0' or '.' for
 //   an empty cell, with blanks, tabs and the separators '|', '-' and '+' anywhere between them
 //   (one line of 81, or 9 rows, or 13 lines with the rules between the blocks). Any other
