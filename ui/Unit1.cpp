@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,9 +20,12 @@
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QUrl>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "run/background_run.h"
 #include "run/convert.h"
@@ -308,9 +312,11 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 void TForm1::SaveReportAs() {
   if (run_) return;
-  const QString folder = saveFolder_.isEmpty()
-                             ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                             : saveFolder_;
+  QString folder = saveFolder_;
+  if (folder.isEmpty()) {
+    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(folder).exists()) folder = QDir::homePath();
+  }
   QFileDialog dialog(this, QStringLiteral("Save report"), folder);
   dialog.setObjectName("SaveReportDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
