@@ -214,6 +214,8 @@ void TReportTest::failedSaveLeavesTheOlderFileWhole_data() {
   QTest::addColumn<QString>("how");
   QTest::newRow("a folder") << "a folder";
   QTest::newRow("a read-only folder") << "a read-only folder";
+  // A path no user can write to, root included.
+  QTest::newRow("a file for a folder") << "a file for a folder";
   QTest::newRow("no room for the new file") << "no room";
 }
 
@@ -242,12 +244,20 @@ void TReportTest::failedSaveLeavesTheOlderFileWhole() {
                                                     QFileDevice::ExeOther));
     {
       TAsNobody nobody;
-      if (!nobody.Denied()) QSKIP("cannot take away the rights of root here");
+      if (!nobody.Denied()) {
+        QSKIP(
+            "running as root, whom a read-only folder does not stop, and seteuid to nobody "
+            "was refused");
+      }
       reason = "Permission denied";
       save();
     }
     QVERIFY(QFile::setPermissions(
         dir_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  } else if (how == "a file for a folder") {
+    path = dir_->filePath("report.txt/report.txt");
+    reason = "Not a directory";
+    save();
   } else {
     TFileSizeLimit limit(4096);
     reason = "File too large";
