@@ -2,9 +2,15 @@
 // display for its help, its version and its usage errors.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/program.h"
@@ -98,11 +104,27 @@ TEST_F(WindowProgram, UsageErrorsGoToStandardErrorWithStatus2) {
   }
 }
 
-// Qt's own options reach Qt: the window opens on the platform named, with a file, and stays
-// until it is closed.
-TEST_F(WindowProgram, QtOptionsOpenTheWindow) {
-  const std::string file = test::TempFile("puzzle.txt", test::kRowOneEmptied + "\n");
-  test::TChild child(kProgram, {"-platform", "offscreen", "-style", "fusion", file});
+// Qt's own options reach Qt: the window opens on the platform named, reads FILE, and stays
+// until it is closed. FILE is a named pipe, whose writer gets in only once the program opens it.
+TEST_F(WindowProgram, QtOptionsOpenTheWindowWithItsFile) {
+  const auto folder = std::filesystem::path(test::TempFile("x", "")).parent_path();
+  const std::string fifo = (folder / "puzzle-pipe").string();
+  std::filesystem::remove(fifo);  // left by an earlier repetition
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  test::TChild child(kProgram, {"-platform", "offscreen", "-style", "fusion", fifo});
+
+  // Without a reader, a writer that will not wait is turned away (ENXIO).
+  int writer = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (writer < 0 && std::chrono::steady_clock::now() < deadline) {
+    writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(writer, 0) << "the program never opened " << fifo << ": " << child.Err();
+  const std::string puzzle = test::kRowOneEmptied + "\n";
+  EXPECT_EQ(write(writer, puzzle.data(), puzzle.size()), static_cast<ssize_t>(puzzle.size()));
+  close(writer);
+
   const test::TChildExit exit = child.Wait(std::chrono::milliseconds(1500));
   EXPECT_TRUE(exit.hung) << "exit " << exit.code << ", signal " << exit.signal << ": "
                          << child.Err();
