@@ -87,6 +87,15 @@ QStringList EntryTexts(const QMenu& menu) {
   return texts;
 }
 
+// The window's own entries that can be chosen now.
+QStringList EnabledEntries(const QWidget& window) {
+  QStringList texts;
+  for (const QAction* action : window.actions()) {
+    if (action->isEnabled()) texts << action->text();
+  }
+  return texts;
+}
+
 }  // namespace
 
 class TPuzzleInOutTest : public QObject {
@@ -483,6 +492,8 @@ void TPuzzleInOutTest::whileARunLastsCellsTakeNoPuzzle() {
       100);
   QCOMPARE(boxes.size(), std::size_t{0});
   QVERIFY(QApplication::activeModalWidget() == nullptr);  // no save dialog either
+  // The context menus show the two entries greyed, and copying still offered.
+  QCOMPARE(EnabledEntries(*form_), QStringList{"Copy puzzle"});
   QCOMPARE(CellTexts(*form_), QStringList(81, "0"));
   QVERIFY(!QFile::exists(dir_.filePath("during.txt")));
 
@@ -492,6 +503,8 @@ void TPuzzleInOutTest::whileARunLastsCellsTakeNoPuzzle() {
 
   form_->ButtonEKKINISI->click();
   QTRY_VERIFY_WITH_TIMEOUT(!Running(*form_), 10000);
+  QCOMPARE(EnabledEntries(*form_),
+           (QStringList{"Paste puzzle", "Copy puzzle", "Save report\u2026"}));
   // After the stop the report is saved as the box shows it, and the cells take puzzles again.
   QVERIFY(form_->SaveReport(dir_.filePath("stopped.txt"), TReportEncoding::Utf8));
   QFile saved(dir_.filePath("stopped.txt"));
