@@ -7,6 +7,10 @@
 //   sudoku-search-bench [--data DIR] [--repeat N] [--literal-sample N] [--literal-budget SEC]
 //   sudoku-search-bench --generate SEED   (prints many-solution boards as puzzle:count)
 //   sudoku-search-bench --median-of FILE  (median µs per puzzle of FILE, every solution counted)
+//   sudoku-search-bench --versus [--peer NAME=LIB.so]... [--data DIR] [--repeat N]
+//       (the search beside peers loaded from shared objects, puzzle by puzzle in one process)
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <string>
@@ -249,15 +254,114 @@ void Generate(unsigned seed) {
   }
 }
 
+// A peer solver with tdoku's C entry point, loaded from a shared object that bench/run builds from
+// the peer's own sources. RTLD_LOCAL keeps two builds of the same sources apart.
+struct Peer {
+  std::string name;
+  std::size_t (*solve)(const char* puzzle, std::size_t limit, std::uint32_t configuration,
+                       char* solution, std::size_t* guesses) = nullptr;
+};
+
+Peer LoadPeer(const std::string& spec) {
+  const std::size_t eq = spec.find('=');
+  Peer peer;
+  peer.name = spec.substr(0, eq);
+  const std::string path = eq == std::string::npos ? spec : spec.substr(eq + 1);
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
+    std::exit(2);
+  }
+  peer.solve = reinterpret_cast<decltype(peer.solve)>(dlsym(library, "TdokuSolverDpllTriadSimd"));
+  if (peer.solve == nullptr) {
+    std::fprintf(stderr, "%s has no TdokuSolverDpllTriadSimd\n", path.c_str());
+    std::exit(2);
+  }
+  return peer;
+}
+
+// Every solution of every puzzle counted by the search and by each peer, puzzle by puzzle: the
+// runs of one puzzle alternate between the solvers, so that a busy moment of the machine falls on
+// all of them alike. Figures are medians per puzzle; the set's figure is the median of those.
+void Versus(const std::string& dir, int repeat, const std::vector<Peer>& peers) {
+  std::printf("== Counting every solution, per puzzle, beside the peers (median of %d runs each; "
+              "guesses: mean per puzzle)\n",
+              repeat);
+  std::printf("%-22s %6s %10s", "set", "n", "search µs");
+  for (const Peer& peer : peers) std::printf(" %12.12s µs %7s", peer.name.c_str(), "ratio");
+  std::printf(" %9s", "guesses");
+  if (!peers.empty()) std::printf(" %9s %s", "peer's", "counts");
+  std::printf("\n");
+  const std::size_t n = peers.size() + 1;
+  for (const char* set : {"17-clue", "magictour-top1465", "forum-hardest-1106",
+                          "serg-many-solutions", "top95"}) {
+    const auto puzzles = Load(dir + "/" + set + ".txt");
+    if (puzzles.empty()) continue;
+    std::vector<std::vector<double>> medians(n);
+    std::vector<double> guesses(n);
+    std::size_t differ = 0;
+    for (const auto& p : puzzles) {
+      char text[82];
+      for (int k = 0; k < 81; ++k) text[k] = p.board[k] != 0 ? static_cast<char>('0' + p.board[k]) : '.';
+      text[81] = 0;
+      std::vector<std::int64_t> count(n);
+      std::vector<std::vector<double>> times(n);
+      for (int r = -1; r < repeat; ++r) {  // run -1 warms up and gives the counts
+        for (std::size_t k = 0; k < n; ++k) {
+          std::size_t g = 0;
+          const auto start = Clock::now();
+          if (k == 0) {
+            sudoku::TNullSink sink;
+            const auto result = kDefault.search(p.board, sink, {0, nullptr, nullptr});
+            count[k] = result.SolutionCount;
+            g = static_cast<std::size_t>(result.Guesses);
+          } else {
+            char solution[81];
+            count[k] = static_cast<std::int64_t>(
+                peers[k - 1].solve(text, std::numeric_limits<std::size_t>::max(), 0, solution, &g));
+          }
+          const double t = Seconds(Clock::now() - start);
+          if (r < 0) {
+            guesses[k] += static_cast<double>(g);
+          } else {
+            times[k].push_back(t);
+          }
+        }
+      }
+      for (std::size_t k = 0; k < n; ++k) medians[k].push_back(Median(times[k]));
+      for (std::size_t k = 1; k < n; ++k) differ += count[k] != count[0];
+    }
+    const double ours = Median(medians[0]);
+    const auto perPuzzle = static_cast<double>(puzzles.size());
+    std::printf("%-22s %6zu %10.2f", set, puzzles.size(), ours * 1e6);
+    for (std::size_t k = 1; k < n; ++k) {
+      std::printf(" %15.2f %7.2f", Median(medians[k]) * 1e6, ours / Median(medians[k]));
+    }
+    std::printf(" %9.1f", guesses[0] / perPuzzle);
+    if (n > 1) {
+      std::printf(" %9.1f %s", guesses[n - 1] / perPuzzle,
+                  differ == 0 ? "identical" : (std::to_string(differ) + " DIFFER").c_str());
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string dir = SUDOKU_BENCH_DATA;
   int repeat = 5, sample = 20;
   double budget = 10;
+  bool versus = false;
+  std::vector<Peer> peers;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : "";
+    if (arg == "--versus") {
+      versus = true;
+      continue;
+    }
     if (arg == "--median-of") {
       // The median time per puzzle, in µs, of counting every solution of each puzzle of a file.
       std::vector<double> times;
@@ -271,6 +375,8 @@ int main(int argc, char** argv) {
     }
     if (arg == "--data") {
       dir = value;
+    } else if (arg == "--peer") {
+      peers.push_back(LoadPeer(value));
     } else if (arg == "--repeat") {
       repeat = std::atoi(value);
     } else if (arg == "--literal-sample") {
@@ -282,6 +388,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     ++i;
+  }
+  if (versus) {
+    Versus(dir, repeat, peers);
+    return 0;
   }
   Sets(dir, repeat);
   AgainstLiteral(dir, sample, budget, repeat);

@@ -65,8 +65,10 @@ class Driver {
       return;
     }
     const int cell = Engine::FirstOpen(s);
-    for (unsigned m = Engine::Candidates(s, cell); m; m &= m - 1) {
+    const unsigned all = Engine::Candidates(s, cell);
+    for (unsigned m = all; m; m &= m - 1) {
       if (!Poll()) return;
+      result_.Guesses += m != all;
       State child = s;
       if (engine_.Place(child, __builtin_ctz(m), cell)) InOrder(child);
       if (result_.Stopped) return;
@@ -83,6 +85,7 @@ class Driver {
     unsigned m = Engine::Candidates(s, cell);
     while (m & (m - 1)) {
       if (!Poll()) return;
+      ++result_.Guesses;
       State child = s;
       if (engine_.Place(child, __builtin_ctz(m), cell)) Count(child);
       if (result_.Stopped) return;

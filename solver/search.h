@@ -40,6 +40,8 @@ struct TSearchResult {
   std::int64_t SolutionCount = 0;
   std::int64_t Printed = 0;
   bool Stopped = false;
+  // Alternatives tried beyond the first at each branch: a measure of the search's work.
+  std::int64_t Guesses = 0;
 };
 
 // The caller's board is not changed. Conflicting givens are not detected; a full board is one
