@@ -284,17 +284,18 @@ Peer LoadPeer(const std::string& spec) {
 // runs of one puzzle alternate between the solvers, so that a busy moment of the machine falls on
 // all of them alike. Figures are medians per puzzle; the set's figure is the median of those.
 void Versus(const std::string& dir, int repeat, const std::vector<Peer>& peers) {
-  std::printf("== Counting every solution, per puzzle, beside the peers (median of %d runs each; "
-              "guesses: mean per puzzle)\n",
-              repeat);
+  std::printf(
+      "== Counting every solution, per puzzle, beside the peers (median of %d runs each; "
+      "guesses: mean per puzzle)\n",
+      repeat);
   std::printf("%-22s %6s %10s", "set", "n", "search µs");
   for (const Peer& peer : peers) std::printf(" %12.12s µs %7s", peer.name.c_str(), "ratio");
   std::printf(" %9s", "guesses");
   if (!peers.empty()) std::printf(" %9s %s", "peer's", "counts");
   std::printf("\n");
   const std::size_t n = peers.size() + 1;
-  for (const char* set : {"17-clue", "magictour-top1465", "forum-hardest-1106",
-                          "serg-many-solutions", "top95"}) {
+  for (const char* set :
+       {"17-clue", "magictour-top1465", "forum-hardest-1106", "serg-many-solutions", "top95"}) {
     const auto puzzles = Load(dir + "/" + set + ".txt");
     if (puzzles.empty()) continue;
     std::vector<std::vector<double>> medians(n);
@@ -302,7 +303,8 @@ void Versus(const std::string& dir, int repeat, const std::vector<Peer>& peers) 
     std::size_t differ = 0;
     for (const auto& p : puzzles) {
       char text[82];
-      for (int k = 0; k < 81; ++k) text[k] = p.board[k] != 0 ? static_cast<char>('0' + p.board[k]) : '.';
+      for (int k = 0; k < 81; ++k)
+        text[k] = p.board[k] != 0 ? static_cast<char>('0' + p.board[k]) : '.';
       text[81] = 0;
       std::vector<std::int64_t> count(n);
       std::vector<std::vector<double>> times(n);
