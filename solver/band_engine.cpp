@@ -1,6 +1,9 @@
 #include "solver/band_engine.h"
 
-namespace sudoku::engine {
+#include "solver/search_driver.h"
+#include "solver/search_isa.h"
+
+namespace sudoku::engine::SUDOKU_ISA {
 namespace {
 
 constexpr std::uint32_t Fold(std::uint32_t f) {
@@ -12,51 +15,86 @@ constexpr std::uint32_t FoldTwice(std::uint32_t f) {
   return ((f & f >> 9) | (f & f >> 18) | (f >> 9 & f >> 18)) & 0x1FF;
 }
 
-}  // namespace
-
-bool BandEngine::IsPlain(const TBoard& board) {
-  unsigned rows[9] = {}, columns[9] = {}, blocks[9] = {};
-  for (int cell = 0; cell < 81; ++cell) {
-    const int v = board[cell];
-    if (v == 0) continue;
-    if (v < 1 || v > 9) return false;
-    const unsigned bit = 1u << v;
-    const int r = cell / 9, c = cell % 9, k = 3 * (r / 3) + c / 3;
-    if ((rows[r] | columns[c] | blocks[k]) & bit) return false;
-    rows[r] |= bit;
-    columns[c] |= bit;
-    blocks[k] |= bit;
-  }
-  return true;
+// The triads of a band: bit 3 * row + block for each mini-row the digit may use.
+inline unsigned BandTriads(std::uint32_t f) {
+  const auto& t = band::kTables;
+  return t.blocksOfRow[f & 0x1FF] | t.blocksOfRow[f >> 9 & 0x1FF] << 3 |
+         t.blocksOfRow[f >> 18] << 6;
 }
 
-// Each changed (digit, band) keeps only the triads that a row-to-block permutation can use: this
-// drops pointing and claiming candidates and turns a block's last place into a row's only place.
-// A row left with one open place gets the digit.
-bool BandEngine::BandSteps(State& s) {
-  const auto& t = band::kTables;
-  while (s.dirty) {
-    const int i = __builtin_ctz(s.dirty);
-    s.dirty &= s.dirty - 1;
-    const int b = i % 3, d = i / 3;
-    s.columnsDirty |= 1u << d;
-    std::uint32_t f = s.places[i];
-    const unsigned triads = t.blocksOfRow[f & 0x1FF] | t.blocksOfRow[(f >> 9) & 0x1FF] << 3 |
-                            t.blocksOfRow[f >> 18] << 6;
-    f &= t.permutable[triads];
-    if (f == 0) return false;
-    s.places[i] = f;
-    std::uint32_t singles =
-        (std::uint32_t{t.single[f & 0x1FF]} | std::uint32_t{t.single[(f >> 9) & 0x1FF]} << 9 |
-         std::uint32_t{t.single[f >> 18]} << 18) &
-        s.open[b];
-    while (singles) {
-      const int p = __builtin_ctz(singles);
-      singles &= singles - 1;
-      if (!(s.places[i] >> p & 1)) return false;
-      Assign(s, d, b, p);
+// The triads of stack st from the columns c[b] each band may use: bit 3 * band + column.
+inline unsigned StackTriads(const std::uint32_t (&c)[3], int st) {
+  return (c[0] >> (3 * st) & 7) | (c[1] >> (3 * st) & 7) << 3 | (c[2] >> (3 * st) & 7) << 6;
+}
+
+constexpr std::uint32_t StackCells(int st) {
+  return 0x1C0E07u << (3 * st);
+}
+
+// Digit d stands in the cells `solved` of band b, one per row: no other digit may stand there,
+// nor d elsewhere in their columns. The caller has cleared d's row and block peers in the band.
+inline void Solve(BandEngine::State& s, int b, int d, std::uint32_t solved) {
+  s.open[b] &= ~solved;
+  for (int e = 0; e < 9; ++e) {
+    const std::uint32_t f = s.places[b][e];
+    if (e != d && (f & solved)) {
+      s.places[b][e] = f & ~solved;
+      s.dirty |= 1u << (9 * b + e);
+      s.columns |= 1u << e;
     }
   }
+  const std::uint32_t columns = Fold(solved) * 0x40201u;
+  for (int ob = 0; ob < 3; ++ob) {
+    const std::uint32_t f = s.places[ob][d];
+    if (ob != b && (f & columns)) {
+      s.places[ob][d] = f & ~columns;
+      s.dirty |= 1u << (9 * ob + d);
+    }
+  }
+  s.columns |= 1u << d;
+}
+
+}  // namespace
+
+bool BandEngine::Start(State& s) const {
+  for (auto& band : s.places) {
+    for (auto& f : band) f = band::kAll;
+  }
+  for (auto& o : s.open) o = band::kAll;
+  for (int cell = 0; cell < 81; ++cell) {
+    if (board_[cell] != 0) Assign(s, cell / 27, board_[cell] - 1, cell % 27);
+  }
+  s.dirty = band::kAll;
+  s.columns = 0x1FF;
+  return Propagate(s);
+}
+
+void BandEngine::Assign(State& s, int b, int d, int p) {
+  const std::uint32_t f = s.places[b][d] & ~band::kTables.peers[p];
+  if (f != s.places[b][d]) {
+    s.places[b][d] = f;
+    s.dirty |= 1u << (9 * b + d);
+  }
+  Solve(s, b, d, 1u << p);
+}
+
+// Keeps only the triads that a row-to-block permutation can use: this drops pointing and claiming
+// candidates and turns a block's last place into a row's only place. A row left with one open
+// place gets the digit.
+bool BandEngine::BandStep(State& s, int b, int d) {
+  const auto& t = band::kTables;
+  std::uint32_t f = s.places[b][d];
+  f &= t.triadCells[t.permutable[BandTriads(f)]];
+  if (f == 0) return false;
+  if (f != s.places[b][d]) {
+    s.places[b][d] = f;
+    s.columns |= 1u << d;
+  }
+  const std::uint32_t solved =
+      (std::uint32_t{t.single[f & 0x1FF]} | std::uint32_t{t.single[f >> 9 & 0x1FF]} << 9 |
+       std::uint32_t{t.single[f >> 18]} << 18) &
+      s.open[b];
+  if (solved) Solve(s, b, d, solved);
   return true;
 }
 
@@ -67,136 +105,244 @@ int BandEngine::NakedSingles(State& s) {
     const std::uint32_t open = s.open[b];
     if (!open) continue;
     std::uint32_t once = 0, twice = 0;
-    for (int d = 0; d < 9; ++d) {
-      const std::uint32_t f = s.places[3 * d + b];
+    for (const std::uint32_t f : s.places[b]) {
       twice |= once & f;
       once |= f;
     }
     if (open & ~once) return -1;
-    std::uint32_t singles = open & ~twice;
-    while (singles) {
-      const int p = __builtin_ctz(singles);
-      singles &= singles - 1;
-      int d = 0;
-      while (d < 9 && !(s.places[3 * d + b] >> p & 1)) ++d;
-      if (d == 9) return -1;  // an earlier single in this pass took its digit
-      Assign(s, d, b, p);
-      ++placed;
+    const std::uint32_t singles = open & ~twice;
+    if (!singles) continue;
+    for (int d = 0; d < 9; ++d) {
+      for (std::uint32_t x = s.places[b][d] & singles; x; x &= x - 1) {
+        const int p = __builtin_ctz(x);
+        if (!(s.places[b][d] >> p & 1)) return -1;  // an earlier single took its unit
+        Assign(s, b, d, p);
+        ++placed;
+      }
     }
   }
   return placed;
 }
 
 // The columns of a stack, seen like the rows of a band: the three bands must take the digit in
-// three different columns of the stack, so a (band, column) pair that no such assignment uses is
+// three different columns of the stack, so a (band, column) pair that no such permutation uses is
 // dropped. Then a column left with one place gets the digit.
-// -1: a digit has no place left in a column; otherwise the number of cells filled or digits
-// narrowed.
-int BandEngine::ColumnSteps(State& s) {
+// -1: a digit has no place left in a column; otherwise the number of changes made.
+int BandEngine::StackSteps(State& s) {
   const auto& t = band::kTables;
-  int placed = 0;
-  while (s.columnsDirty) {
-    const int d = __builtin_ctz(s.columnsDirty);
-    s.columnsDirty &= s.columnsDirty - 1;
-    std::uint32_t* f = &s.places[3 * d];
-    std::uint32_t c0 = Fold(f[0]), c1 = Fold(f[1]), c2 = Fold(f[2]);
-    if ((c0 | c1 | c2) != 0x1FF) return -1;
-    const std::uint32_t all = c0 | c1 << 9 | c2 << 18;
-    std::uint32_t keep = 0;
-    for (int stack = 0; stack < 3; ++stack) {
-      const unsigned triads = (all >> (3 * stack) & 7) | (all >> (9 + 3 * stack) & 7) << 3 |
-                              (all >> (18 + 3 * stack) & 7) << 6;
-      const unsigned kept = t.permutableTriads[triads];
+  int changed = 0;
+  for (std::uint32_t digits = s.columns; digits; digits &= digits - 1) {
+    const int d = __builtin_ctz(digits);
+    std::uint32_t c[3] = {Fold(s.places[0][d]), Fold(s.places[1][d]), Fold(s.places[2][d])};
+    if ((c[0] | c[1] | c[2]) != 0x1FF) return -1;
+    std::uint32_t keep[3] = {};
+    for (int st = 0; st < 3; ++st) {
+      const unsigned kept = t.permutable[StackTriads(c, st)];
       if (kept == 0) return -1;
-      keep |= (kept & 7) << (3 * stack) | (kept >> 3 & 7) << (9 + 3 * stack) |
-              (kept >> 6 & 7) << (18 + 3 * stack);
+      for (int b = 0; b < 3; ++b) keep[b] |= (kept >> (3 * b) & 7) << (3 * st);
     }
-    if (keep != all) {
-      const std::uint32_t cs[3] = {keep & 0x1FF, keep >> 9 & 0x1FF, keep >> 18};
-      for (int b = 0; b < 3; ++b) {
-        const std::uint32_t narrowed = f[b] & cs[b] * 0x40201u;
-        if (narrowed != f[b]) {
-          f[b] = narrowed;
-          s.dirty |= 1u << (3 * d + b);
-        }
-      }
-      c0 = cs[0];
-      c1 = cs[1];
-      c2 = cs[2];
-      ++placed;
+    for (int b = 0; b < 3; ++b) {
+      if (keep[b] == c[b]) continue;
+      s.places[b][d] &= keep[b] * 0x40201u;
+      s.dirty |= 1u << (9 * b + d);
+      c[b] = keep[b];
+      ++changed;
     }
-    const std::uint32_t many =
-        FoldTwice(f[0]) | FoldTwice(f[1]) | FoldTwice(f[2]) | (c0 & c1) | (c0 & c2) | (c1 & c2);
-    const std::uint32_t done =
-        Fold(f[0] & ~s.open[0]) | Fold(f[1] & ~s.open[1]) | Fold(f[2] & ~s.open[2]);
-    std::uint32_t singles = 0x1FF & ~many & ~done;
-    while (singles) {
-      const int c = __builtin_ctz(singles);
-      singles &= singles - 1;
+    const std::uint32_t many = FoldTwice(s.places[0][d]) | FoldTwice(s.places[1][d]) |
+                               FoldTwice(s.places[2][d]) | (c[0] & c[1]) | (c[0] & c[2]) |
+                               (c[1] & c[2]);
+    const std::uint32_t done = Fold(s.places[0][d] & ~s.open[0]) |
+                               Fold(s.places[1][d] & ~s.open[1]) |
+                               Fold(s.places[2][d] & ~s.open[2]);
+    for (std::uint32_t singles = 0x1FF & ~many & ~done; singles; singles &= singles - 1) {
+      const std::uint32_t column = 0x40201u << __builtin_ctz(singles);
       int b = 0;
-      std::uint32_t x = 0;
-      for (; b < 3; ++b) {
-        x = f[b] & (0x40201u << c);
-        if (x) break;
-      }
+      while (b < 3 && !(s.places[b][d] & column)) ++b;
       if (b == 3) return -1;  // an earlier single of the digit emptied the column
-      Assign(s, d, b, __builtin_ctz(x));
-      ++placed;
+      Assign(s, b, d, __builtin_ctz(s.places[b][d] & column));
+      ++changed;
     }
   }
-  return placed;
+  s.columns = 0;
+  return changed;
+}
+
+// Every mini-row and mini-column holds exactly three digits. A triad is possible for a digit that
+// may still stand in one of its cells, and certain when it is the digit's only triad of its row (of
+// its column, for a mini-column). Fewer than three possible digits, or more than three certain
+// ones, leave no completion; three possible ones are all certain, which clears the digit from the
+// rest of the row (column) and block; three certain ones clear every other digit from the triad.
+// -1: no completion; otherwise the number of triads changed.
+int BandEngine::TriadStep(State& s) {
+  // Mini-rows: bit 3 * i + b for triad i (3 * row + block) of band b; mini-columns: bit
+  // 32 + 9 * b + column.
+  constexpr std::uint64_t kSpaced = 0x1249249;  // bits 0, 3, ..., 24
+  constexpr std::uint64_t kAllTriads = 0x7FFFFFFull | 0x7FFFFFFull << 32;
+  constexpr std::uint64_t kLeft = 0x1C0E07, kMiddle = kLeft << 3, kRight = kLeft << 6;
+  std::uint64_t possible[9], certain[9];
+  std::uint64_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, c1 = 0, c2 = 0, c3 = 0, c4 = 0;
+  for (int d = 0; d < 9; ++d) {
+    std::uint64_t h = 0, v = 0;
+    for (int b = 0; b < 3; ++b) {
+      const std::uint32_t f = s.places[b][d];
+      h |= ((f | f >> 1 | f >> 2) & kSpaced) << b;
+      v |= std::uint64_t{Fold(f)} << (9 * b);
+    }
+    // The other two triads of a mini-row's row sit 3 and 6 bits away within its 9 bits.
+    const std::uint64_t next = (h & (kLeft | kMiddle)) << 3 | (h & kRight) >> 6;
+    const std::uint64_t after = (h & kLeft) << 6 | (h & (kMiddle | kRight)) >> 3;
+    const std::uint64_t hc = h & ~next & ~after;
+    const std::uint64_t vc = v & ~(v >> 9) & ~(v >> 18) & ~(v << 9) & ~(v << 18) & band::kAll;
+    const std::uint64_t x = h | v << 32, c = hc | vc << 32;
+    possible[d] = x;
+    certain[d] = c;
+    p4 |= p3 & x;
+    p3 |= p2 & x;
+    p2 |= p1 & x;
+    p1 |= x;
+    c4 |= c3 & c;
+    c3 |= c2 & c;
+    c2 |= c1 & c;
+    c1 |= c;
+  }
+  if ((~p3 & kAllTriads) || c4) return -1;
+  // Triads with three possible digits not all certain yet, or with three certain and more possible.
+  const std::uint64_t work = (p3 & ~p4 & ~c3) | (c3 & p4);
+  if (!work) return 0;
+  int changed = 0;
+  for (int d = 0; d < 9; ++d) {
+    for (std::uint64_t x = possible[d] & ~certain[d] & work; x; x &= x - 1) {
+      const int i = __builtin_ctzll(x);
+      const bool drop = (c3 >> i) & 1;
+      std::uint32_t clear[3] = {};
+      if (i < 32) {
+        const int b = i % 3, p = i - b;  // the mini-row's first cell in band b
+        const std::uint32_t triad = 7u << p;
+        clear[b] = drop ? triad : (band::RowOf(p) | band::BoxOf(p)) & ~triad;
+      } else {
+        const int b = (i - 32) / 9, column = (i - 32) % 9;
+        const std::uint32_t triad = 0x40201u << column;
+        for (int ob = 0; ob < 3; ++ob) {
+          if (drop) {
+            clear[ob] = ob == b ? triad : 0;
+          } else {
+            clear[ob] = ob == b ? band::BoxOf(column) & ~triad : triad;
+          }
+        }
+      }
+      for (int b = 0; b < 3; ++b) {
+        if (s.places[b][d] & clear[b]) {
+          s.places[b][d] &= ~clear[b];
+          s.dirty |= 1u << (9 * b + d);
+          s.columns |= 1u << d;
+        }
+      }
+      ++changed;
+    }
+  }
+  return changed;
 }
 
 bool BandEngine::Propagate(State& s) {
   while (true) {
-    if (!BandSteps(s)) return false;
-    int placed = NakedSingles(s);
-    if (placed < 0) return false;
-    if (placed > 0) continue;
-    placed = ColumnSteps(s);
-    if (placed < 0) return false;
-    if (placed == 0) return true;
+    while (s.dirty) {
+      const int i = __builtin_ctz(s.dirty);
+      s.dirty &= s.dirty - 1;
+      const int b = i >= 18 ? 2 : i >= 9;
+      if (!BandStep(s, b, i - 9 * b)) return false;
+    }
+    int changed = NakedSingles(s);
+    if (changed < 0) return false;
+    if (changed > 0) continue;
+    if (Solved(s)) return true;
+    changed = StackSteps(s);
+    if (changed < 0) return false;
+    if (changed > 0) continue;
+    changed = TriadStep(s);
+    if (changed < 0) return false;
+    if (changed == 0) return true;
   }
 }
 
-int BandEngine::FewestCandidates(const State& s) {
-  for (int b = 0; b < 3; ++b) {
-    const std::uint32_t open = s.open[b];
-    if (!open) continue;
-    std::uint32_t once = 0, twice = 0, thrice = 0;
+void BandEngine::Choose(const State& s, Branch& branch) {
+  const auto& t = band::kTables;
+  // Configurations per band (0..2) and stack (3..5), digit by digit.
+  unsigned triads[6][9];
+  int best = -1, bestTotal = 1 << 30;
+  for (int d = 0; d < 9; ++d) {
+    const std::uint32_t c[3] = {Fold(s.places[0][d]), Fold(s.places[1][d]), Fold(s.places[2][d])};
+    for (int b = 0; b < 3; ++b) {
+      triads[b][d] = BandTriads(s.places[b][d]);
+      triads[3 + b][d] = StackTriads(c, b);
+    }
+  }
+  for (int k = 0; k < 6; ++k) {
+    int total = 0, open = 0;
     for (int d = 0; d < 9; ++d) {
-      const std::uint32_t f = s.places[3 * d + b];
-      thrice |= twice & f;
-      twice |= once & f;
-      once |= f;
+      const int n = t.configurations[triads[k][d]];
+      total += n;
+      open += n > 1;
     }
-    const std::uint32_t pairs = open & ~thrice;
-    if (pairs) return 27 * b + __builtin_ctz(pairs);
+    if (open && total < bestTotal) {
+      best = k;
+      bestTotal = total;
+    }
   }
-  int best = -1, bestCount = 10;
+  int d = -1, fewest = 7;
+  for (int e = 0; e < 9; ++e) {
+    const int n = t.configurations[triads[best][e]];
+    if (n > 1 && n < fewest) {
+      d = e;
+      fewest = n;
+    }
+  }
+  branch.digit = d;
+  branch.line = best;
+  branch.count = 0;
+  for (const auto& perm : band::kPerm) {
+    unsigned used = 0;
+    for (int r = 0; r < 3; ++r) used |= 1u << (3 * r + perm[r]);
+    if ((triads[best][d] & used) == used) branch.triads[branch.count++] = used;
+  }
+}
+
+bool BandEngine::Take(State& s, const Branch& branch, int i) {
+  const int d = branch.digit;
+  const unsigned triads = branch.triads[i];
+  std::uint32_t keep[3] = {band::kAll, band::kAll, band::kAll};
+  if (branch.line < 3) {
+    keep[branch.line] = band::kTables.triadCells[triads];
+  } else {
+    const int st = branch.line - 3;
+    for (int b = 0; b < 3; ++b) {
+      keep[b] = ~StackCells(st) | ((triads >> (3 * b) & 7) << (3 * st)) * 0x40201u;
+    }
+  }
   for (int b = 0; b < 3; ++b) {
-    for (std::uint32_t open = s.open[b]; open; open &= open - 1) {
-      const int cell = 27 * b + __builtin_ctz(open);
-      int count = 0;
-      for (unsigned m = Candidates(s, cell); m; m &= m - 1) ++count;
-      if (count < bestCount) {
-        best = cell;
-        bestCount = count;
-      }
+    const std::uint32_t f = s.places[b][d] & keep[b];
+    if (f != s.places[b][d]) {
+      s.places[b][d] = f;
+      s.dirty |= 1u << (9 * b + d);
     }
   }
-  return best;
+  s.columns |= 1u << d;
+  return Propagate(s);
 }
 
 void BandEngine::Write(const State& s, TBoard& out) const {
   out = board_;
-  for (int d = 0; d < 9; ++d) {
-    for (int b = 0; b < 3; ++b) {
-      for (std::uint32_t x = s.places[3 * d + b]; x; x &= x - 1) {
+  for (int b = 0; b < 3; ++b) {
+    for (int d = 0; d < 9; ++d) {
+      for (std::uint32_t x = s.places[b][d]; x; x &= x - 1) {
         out[27 * b + __builtin_ctz(x)] = static_cast<std::int8_t>(d + 1);
       }
     }
   }
 }
 
-}  // namespace sudoku::engine
+TSearchResult PlainSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
+  const BandEngine engine(board);
+  return Driver<BandEngine>(engine, sink, limits).Run();
+}
+
+}  // namespace sudoku::engine::SUDOKU_ISA

@@ -7,8 +7,12 @@ namespace {
 
 constexpr int kDigits = 9;
 
-int BlockTop(int block) { return 3 * ((block - 1) / 3) + 1; }
-int BlockLeft(int block) { return 3 * ((block - 1) % 3) + 1; }
+int BlockTop(int block) {
+  return 3 * ((block - 1) / 3) + 1;
+}
+int BlockLeft(int block) {
+  return 3 * ((block - 1) % 3) + 1;
+}
 
 class Pass {
  public:
@@ -180,7 +184,9 @@ class Pass {
 
 }  // namespace
 
-void BasicPass(TBasicState& state, TPlacementListener* listener) { Pass(state, listener).Run(); }
+void BasicPass(TBasicState& state, TPlacementListener* listener) {
+  Pass(state, listener).Run();
+}
 
 int CandidateTotal(const TWorkGrid& grid) {
   int total = 0;

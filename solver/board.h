@@ -10,6 +10,8 @@ namespace sudoku {
 // digit: it is never branched on and never blocks a digit.
 using TBoard = std::array<std::int8_t, 81>;
 
-constexpr int CellIndex(int row, int column) { return 9 * (row - 1) + (column - 1); }
+constexpr int CellIndex(int row, int column) {
+  return 9 * (row - 1) + (column - 1);
+}
 
 }  // namespace sudoku
