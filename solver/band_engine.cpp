@@ -84,8 +84,10 @@ void BandEngine::Assign(State& s, int b, int d, int p) {
 bool BandEngine::BandStep(State& s, int b, int d) {
   const auto& t = band::kTables;
   std::uint32_t f = s.places[b][d];
-  f &= t.triadCells[t.permutable[BandTriads(f)]];
+  const unsigned kept = t.permutable[BandTriads(f)];
+  f &= t.triadCells[kept];
   if (f == 0) return false;
+  s.triads[d] = (s.triads[d] & ~(std::uint64_t{0x1FF} << (9 * b))) | std::uint64_t{kept} << (9 * b);
   if (f != s.places[b][d]) {
     s.places[b][d] = f;
     s.columns |= 1u << d;
@@ -131,16 +133,20 @@ int BandEngine::NakedSingles(State& s) {
 int BandEngine::StackSteps(State& s) {
   const auto& t = band::kTables;
   int changed = 0;
-  for (std::uint32_t digits = s.columns; digits; digits &= digits - 1) {
-    const int d = __builtin_ctz(digits);
+  while (s.columns) {
+    const int d = __builtin_ctz(s.columns);
+    s.columns &= s.columns - 1;
     std::uint32_t c[3] = {Fold(s.places[0][d]), Fold(s.places[1][d]), Fold(s.places[2][d])};
     if ((c[0] | c[1] | c[2]) != 0x1FF) return -1;
     std::uint32_t keep[3] = {};
+    std::uint64_t triads = s.triads[d] & band::kAll;
     for (int st = 0; st < 3; ++st) {
       const unsigned kept = t.permutable[StackTriads(c, st)];
       if (kept == 0) return -1;
+      triads |= std::uint64_t{kept} << (32 + 9 * st);
       for (int b = 0; b < 3; ++b) keep[b] |= (kept >> (3 * b) & 7) << (3 * st);
     }
+    s.triads[d] = triads;
     for (int b = 0; b < 3; ++b) {
       if (keep[b] == c[b]) continue;
       s.places[b][d] &= keep[b] * 0x40201u;
@@ -163,38 +169,31 @@ int BandEngine::StackSteps(State& s) {
       ++changed;
     }
   }
-  s.columns = 0;
   return changed;
 }
 
-// Every mini-row and mini-column holds exactly three digits. A triad is possible for a digit that
-// may still stand in one of its cells, and certain when it is the digit's only triad of its row (of
-// its column, for a mini-column). Fewer than three possible digits, or more than three certain
-// ones, leave no completion; three possible ones are all certain, which clears the digit from the
-// rest of the row (column) and block; three certain ones clear every other digit from the triad.
+// Every mini-row and mini-column holds exactly three digits. A triad is certain for a digit when it
+// is the digit's only triad of its row (of its column, for a mini-column). Fewer than three digits
+// in play, or more than three certain ones, leave no completion; three in play are all certain,
+// which clears the digit from the rest of the row (column) and block; three certain ones clear
+// every other digit from the triad.
 // -1: no completion; otherwise the number of triads changed.
 int BandEngine::TriadStep(State& s) {
-  // Mini-rows: bit 3 * i + b for triad i (3 * row + block) of band b; mini-columns: bit
-  // 32 + 9 * b + column.
-  constexpr std::uint64_t kSpaced = 0x1249249;  // bits 0, 3, ..., 24
-  constexpr std::uint64_t kAllTriads = 0x7FFFFFFull | 0x7FFFFFFull << 32;
-  constexpr std::uint64_t kLeft = 0x1C0E07, kMiddle = kLeft << 3, kRight = kLeft << 6;
-  std::uint64_t possible[9], certain[9];
+  constexpr std::uint64_t kAllTriads = band::kAll | std::uint64_t{band::kAll} << 32;
+  // Mini-rows come three to a row (bits 3r, 3r+1, 3r+2), mini-columns three to a column of the
+  // stack (bits j, j+3, j+6 of its 9).
+  constexpr std::uint64_t kRow0 = 0x1249249, kRow1 = kRow0 << 1, kRow2 = kRow0 << 2;
+  constexpr std::uint64_t kCol0 = std::uint64_t{0x1C0E07} << 32, kCol1 = kCol0 << 3,
+                          kCol2 = kCol0 << 6;
   std::uint64_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, c1 = 0, c2 = 0, c3 = 0, c4 = 0;
+  std::uint64_t certain[9];
   for (int d = 0; d < 9; ++d) {
-    std::uint64_t h = 0, v = 0;
-    for (int b = 0; b < 3; ++b) {
-      const std::uint32_t f = s.places[b][d];
-      h |= ((f | f >> 1 | f >> 2) & kSpaced) << b;
-      v |= std::uint64_t{Fold(f)} << (9 * b);
-    }
-    // The other two triads of a mini-row's row sit 3 and 6 bits away within its 9 bits.
-    const std::uint64_t next = (h & (kLeft | kMiddle)) << 3 | (h & kRight) >> 6;
-    const std::uint64_t after = (h & kLeft) << 6 | (h & (kMiddle | kRight)) >> 3;
-    const std::uint64_t hc = h & ~next & ~after;
-    const std::uint64_t vc = v & ~(v >> 9) & ~(v >> 18) & ~(v << 9) & ~(v << 18) & band::kAll;
-    const std::uint64_t x = h | v << 32, c = hc | vc << 32;
-    possible[d] = x;
+    const std::uint64_t x = s.triads[d];
+    const std::uint64_t rowOthers = ((x >> 1) & (kRow0 | kRow1)) | ((x << 2) & kRow2) |
+                                    ((x >> 2) & kRow0) | ((x << 1) & (kRow1 | kRow2));
+    const std::uint64_t columnOthers = ((x >> 3) & (kCol0 | kCol1)) | ((x << 6) & kCol2) |
+                                       ((x >> 6) & kCol0) | ((x << 3) & (kCol1 | kCol2));
+    const std::uint64_t c = x & ~(rowOthers | columnOthers);
     certain[d] = c;
     p4 |= p3 & x;
     p3 |= p2 & x;
@@ -206,21 +205,21 @@ int BandEngine::TriadStep(State& s) {
     c1 |= c;
   }
   if ((~p3 & kAllTriads) || c4) return -1;
-  // Triads with three possible digits not all certain yet, or with three certain and more possible.
+  // Triads with three digits in play not all certain yet, or three certain and more in play.
   const std::uint64_t work = (p3 & ~p4 & ~c3) | (c3 & p4);
   if (!work) return 0;
   int changed = 0;
   for (int d = 0; d < 9; ++d) {
-    for (std::uint64_t x = possible[d] & ~certain[d] & work; x; x &= x - 1) {
+    for (std::uint64_t x = s.triads[d] & ~certain[d] & work; x; x &= x - 1) {
       const int i = __builtin_ctzll(x);
       const bool drop = (c3 >> i) & 1;
       std::uint32_t clear[3] = {};
       if (i < 32) {
-        const int b = i % 3, p = i - b;  // the mini-row's first cell in band b
+        const int b = i / 9, p = 9 * ((i % 9) / 3) + 3 * (i % 3);  // the mini-row's first cell
         const std::uint32_t triad = 7u << p;
         clear[b] = drop ? triad : (band::RowOf(p) | band::BoxOf(p)) & ~triad;
       } else {
-        const int b = (i - 32) / 9, column = (i - 32) % 9;
+        const int st = (i - 32) / 9, b = (i - 32) % 9 / 3, column = 3 * st + (i - 32) % 3;
         const std::uint32_t triad = 0x40201u << column;
         for (int ob = 0; ob < 3; ++ob) {
           if (drop) {
@@ -266,31 +265,26 @@ bool BandEngine::Propagate(State& s) {
 
 void BandEngine::Choose(const State& s, Branch& branch) {
   const auto& t = band::kTables;
-  // Configurations per band (0..2) and stack (3..5), digit by digit.
-  unsigned triads[6][9];
-  int best = -1, bestTotal = 1 << 30;
-  for (int d = 0; d < 9; ++d) {
-    const std::uint32_t c[3] = {Fold(s.places[0][d]), Fold(s.places[1][d]), Fold(s.places[2][d])};
-    for (int b = 0; b < 3; ++b) {
-      triads[b][d] = BandTriads(s.places[b][d]);
-      triads[3 + b][d] = StackTriads(c, b);
-    }
-  }
+  // Line k: band k (k < 3) or stack k - 3, whose triads sit at bit 9 * k, or 32 + 9 * (k - 3).
+  const auto triads = [&](int k, int d) {
+    return static_cast<unsigned>(s.triads[d] >> (k < 3 ? 9 * k : 5 + 9 * k)) & 0x1FF;
+  };
+  int best = -1, bestScore = 1 << 30;
   for (int k = 0; k < 6; ++k) {
     int total = 0, open = 0;
     for (int d = 0; d < 9; ++d) {
-      const int n = t.configurations[triads[k][d]];
+      const int n = t.configurations[triads(k, d)];
       total += n;
       open += n > 1;
     }
-    if (open && total < bestTotal) {
+    if (open && total < bestScore) {
       best = k;
-      bestTotal = total;
+      bestScore = total;
     }
   }
   int d = -1, fewest = 7;
   for (int e = 0; e < 9; ++e) {
-    const int n = t.configurations[triads[best][e]];
+    const int n = t.configurations[triads(best, e)];
     if (n > 1 && n < fewest) {
       d = e;
       fewest = n;
@@ -302,7 +296,7 @@ void BandEngine::Choose(const State& s, Branch& branch) {
   for (const auto& perm : band::kPerm) {
     unsigned used = 0;
     for (int r = 0; r < 3; ++r) used |= 1u << (3 * r + perm[r]);
-    if ((triads[best][d] & used) == used) branch.triads[branch.count++] = used;
+    if ((triads(best, d) & used) == used) branch.triads[branch.count++] = used;
   }
 }
 

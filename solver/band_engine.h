@@ -41,7 +41,8 @@ constexpr std::uint32_t BoxOf(int p) {
 }
 
 // Triads of a band or a stack are 9-bit sets, bit 3 * line + block: line is a row of the band (or a
-// band of the stack), block a block of the band (or a column of the stack).
+// band of the stack), block a block of the band (or a column of the stack). A digit's mini-row is
+// in play when a cell of it may take the digit; its mini-column in a stack likewise.
 inline constexpr int kPerm[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
                                     {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
 
@@ -92,6 +93,10 @@ class BandEngine {
     std::uint32_t open[3];       // cells not yet solved
     std::uint32_t dirty;         // bit 9 * band + digit: the band step is due
     std::uint32_t columns;       // bit digit: the stack step is due
+    // Per digit, the triads its places leave (see band::Triads), as the last band and stack
+    // steps found them: bit 9 * band + triad for mini-rows, 32 + 9 * stack + triad for
+    // mini-columns.
+    std::uint64_t triads[9];
   };
 
   // The configurations of one digit in one band (line 0..2) or stack (line 3..5), each as its
