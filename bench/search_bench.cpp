@@ -7,8 +7,9 @@
 //   sudoku-search-bench [--data DIR] [--repeat N] [--literal-sample N] [--literal-budget SEC]
 //   sudoku-search-bench --generate SEED   (prints many-solution boards as puzzle:count)
 //   sudoku-search-bench --median-of FILE  (median µs per puzzle of FILE, every solution counted)
-//   sudoku-search-bench --versus [--peer NAME=LIB.so]... [--data DIR] [--repeat N]
-//       (the search beside peers loaded from shared objects, puzzle by puzzle in one process)
+//   sudoku-search-bench --versus [--paths] [--peer NAME=LIB.so]... [--data DIR] [--repeat N]
+//       (the search beside each build of its band engine (--paths) and peers loaded from shared
+//       objects, puzzle by puzzle in one process)
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <random>
@@ -280,20 +282,45 @@ Peer LoadPeer(const std::string& spec) {
   return peer;
 }
 
-// Every solution of every puzzle counted by the search and by each peer, puzzle by puzzle: the
-// runs of one puzzle alternate between the solvers, so that a busy moment of the machine falls on
-// all of them alike. Figures are medians per puzzle; the set's figure is the median of those.
-void Versus(const std::string& dir, int repeat, const std::vector<Peer>& peers) {
+// One solver of the side-by-side table: counts every solution of a puzzle, given as a board and as
+// 81 characters with '.' for empty cells.
+struct Contender {
+  std::string name;
+  std::function<std::int64_t(const TBoard& board, const char* text, std::size_t& guesses)> count;
+};
+
+Contender FromEngine(const Engine& engine) {
+  return {std::string(engine.name), [&engine](const TBoard& board, const char*, std::size_t& g) {
+            sudoku::TNullSink sink;
+            const auto result = engine.search(board, sink, {0, nullptr, nullptr});
+            g = static_cast<std::size_t>(result.Guesses);
+            return result.SolutionCount;
+          }};
+}
+
+Contender FromPeer(const Peer& peer) {
+  return {peer.name, [solve = peer.solve](const TBoard&, const char* text, std::size_t& g) {
+            char solution[81];
+            return static_cast<std::int64_t>(
+                solve(text, std::numeric_limits<std::size_t>::max(), 0, solution, &g));
+          }};
+}
+
+// Every solution of every puzzle counted by each contender, puzzle by puzzle: the runs of one
+// puzzle alternate between them, so that a busy moment of the machine falls on all of them alike.
+// Figures are medians per puzzle; the set's figure is the median of those; ratios are the first
+// contender's (the search as it ships) over each other's.
+void Versus(const std::string& dir, int repeat, const std::vector<Contender>& contenders) {
   std::printf(
-      "== Counting every solution, per puzzle, beside the peers (median of %d runs each; "
-      "guesses: mean per puzzle)\n",
+      "== Counting every solution, per puzzle, side by side (median of %d runs each; guesses: "
+      "mean per puzzle, the search's and the last contender's)\n",
       repeat);
-  std::printf("%-22s %6s %10s", "set", "n", "search µs");
-  for (const Peer& peer : peers) std::printf(" %12.12s µs %7s", peer.name.c_str(), "ratio");
-  std::printf(" %9s", "guesses");
-  if (!peers.empty()) std::printf(" %9s %s", "peer's", "counts");
-  std::printf("\n");
-  const std::size_t n = peers.size() + 1;
+  std::printf("%-20s %6s %9s", "set", "n", "search µs");
+  for (std::size_t k = 1; k < contenders.size(); ++k) {
+    std::printf(" %14.14s µs %6s", contenders[k].name.c_str(), "ratio");
+  }
+  std::printf(" %8s %8s %s\n", "guesses", "its", "counts");
+  const std::size_t n = contenders.size();
   for (const char* set :
        {"17-clue", "magictour-top1465", "forum-hardest-1106", "serg-many-solutions", "top95"}) {
     const auto puzzles = Load(dir + "/" + set + ".txt");
@@ -303,8 +330,9 @@ void Versus(const std::string& dir, int repeat, const std::vector<Peer>& peers) 
     std::size_t differ = 0;
     for (const auto& p : puzzles) {
       char text[82];
-      for (int k = 0; k < 81; ++k)
+      for (int k = 0; k < 81; ++k) {
         text[k] = p.board[k] != 0 ? static_cast<char>('0' + p.board[k]) : '.';
+      }
       text[81] = 0;
       std::vector<std::int64_t> count(n);
       std::vector<std::vector<double>> times(n);
@@ -312,16 +340,7 @@ void Versus(const std::string& dir, int repeat, const std::vector<Peer>& peers) 
         for (std::size_t k = 0; k < n; ++k) {
           std::size_t g = 0;
           const auto start = Clock::now();
-          if (k == 0) {
-            sudoku::TNullSink sink;
-            const auto result = kDefault.search(p.board, sink, {0, nullptr, nullptr});
-            count[k] = result.SolutionCount;
-            g = static_cast<std::size_t>(result.Guesses);
-          } else {
-            char solution[81];
-            count[k] = static_cast<std::int64_t>(
-                peers[k - 1].solve(text, std::numeric_limits<std::size_t>::max(), 0, solution, &g));
-          }
+          count[k] = contenders[k].count(p.board, text, g);
           const double t = Seconds(Clock::now() - start);
           if (r < 0) {
             guesses[k] += static_cast<double>(g);
@@ -335,16 +354,12 @@ void Versus(const std::string& dir, int repeat, const std::vector<Peer>& peers) 
     }
     const double ours = Median(medians[0]);
     const auto perPuzzle = static_cast<double>(puzzles.size());
-    std::printf("%-22s %6zu %10.2f", set, puzzles.size(), ours * 1e6);
+    std::printf("%-20s %6zu %9.2f", set, puzzles.size(), ours * 1e6);
     for (std::size_t k = 1; k < n; ++k) {
-      std::printf(" %15.2f %7.2f", Median(medians[k]) * 1e6, ours / Median(medians[k]));
+      std::printf(" %17.2f %6.2f", Median(medians[k]) * 1e6, ours / Median(medians[k]));
     }
-    std::printf(" %9.1f", guesses[0] / perPuzzle);
-    if (n > 1) {
-      std::printf(" %9.1f %s", guesses[n - 1] / perPuzzle,
-                  differ == 0 ? "identical" : (std::to_string(differ) + " DIFFER").c_str());
-    }
-    std::printf("\n");
+    std::printf(" %8.1f %8.1f %s\n", guesses[0] / perPuzzle, guesses[n - 1] / perPuzzle,
+                differ == 0 ? "identical" : (std::to_string(differ) + " DIFFER").c_str());
     std::fflush(stdout);
   }
 }
@@ -355,13 +370,13 @@ int main(int argc, char** argv) {
   std::string dir = SUDOKU_BENCH_DATA;
   int repeat = 5, sample = 20;
   double budget = 10;
-  bool versus = false;
+  bool versus = false, paths = false;
   std::vector<Peer> peers;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : "";
-    if (arg == "--versus") {
-      versus = true;
+    if (arg == "--versus" || arg == "--paths") {
+      (arg == "--versus" ? versus : paths) = true;
       continue;
     }
     if (arg == "--median-of") {
@@ -392,7 +407,13 @@ int main(int argc, char** argv) {
     ++i;
   }
   if (versus) {
-    Versus(dir, repeat, peers);
+    // The search as it ships, each build of the band engine this processor runs, the peers.
+    std::vector<Contender> contenders = {FromEngine(kDefault)};
+    for (const Engine& engine : sudoku::SearchEngines().subspan(1)) {
+      if (paths && engine.name != "cell engine") contenders.push_back(FromEngine(engine));
+    }
+    for (const Peer& peer : peers) contenders.push_back(FromPeer(peer));
+    Versus(dir, repeat, contenders);
     return 0;
   }
   Sets(dir, repeat);

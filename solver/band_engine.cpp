@@ -35,14 +35,15 @@ constexpr std::uint32_t StackCells(int st) {
 // nor d elsewhere in their columns. The caller has cleared d's row and block peers in the band.
 inline void Solve(BandEngine::State& s, int b, int d, std::uint32_t solved) {
   s.open[b] &= ~solved;
+  unsigned hit = 0;
   for (int e = 0; e < 9; ++e) {
-    const std::uint32_t f = s.places[b][e];
-    if (e != d && (f & solved)) {
-      s.places[b][e] = f & ~solved;
-      s.dirty |= 1u << (9 * b + e);
-      s.columns |= 1u << e;
-    }
+    hit |= unsigned{(s.places[b][e] & solved) != 0} << e;
+    s.places[b][e] &= ~solved;
   }
+  s.places[b][d] |= solved;
+  hit &= ~(1u << d);
+  s.dirty |= hit << (9 * b);
+  s.columns |= hit;
   const std::uint32_t columns = Fold(solved) * 0x40201u;
   for (int ob = 0; ob < 3; ++ob) {
     const std::uint32_t f = s.places[ob][d];
@@ -87,7 +88,7 @@ bool BandEngine::BandStep(State& s, int b, int d) {
   const unsigned kept = t.permutable[BandTriads(f)];
   f &= t.triadCells[kept];
   if (f == 0) return false;
-  s.triads[d] = (s.triads[d] & ~(std::uint64_t{0x1FF} << (9 * b))) | std::uint64_t{kept} << (9 * b);
+  s.triads[b][d] = static_cast<std::uint16_t>(kept);
   if (f != s.places[b][d]) {
     s.places[b][d] = f;
     s.columns |= 1u << d;
@@ -139,14 +140,12 @@ int BandEngine::StackSteps(State& s) {
     std::uint32_t c[3] = {Fold(s.places[0][d]), Fold(s.places[1][d]), Fold(s.places[2][d])};
     if ((c[0] | c[1] | c[2]) != 0x1FF) return -1;
     std::uint32_t keep[3] = {};
-    std::uint64_t triads = s.triads[d] & band::kAll;
     for (int st = 0; st < 3; ++st) {
       const unsigned kept = t.permutable[StackTriads(c, st)];
       if (kept == 0) return -1;
-      triads |= std::uint64_t{kept} << (32 + 9 * st);
+      s.triads[3 + st][d] = static_cast<std::uint16_t>(kept);
       for (int b = 0; b < 3; ++b) keep[b] |= (kept >> (3 * b) & 7) << (3 * st);
     }
-    s.triads[d] = triads;
     for (int b = 0; b < 3; ++b) {
       if (keep[b] == c[b]) continue;
       s.places[b][d] &= keep[b] * 0x40201u;
@@ -186,9 +185,14 @@ int BandEngine::TriadStep(State& s) {
   constexpr std::uint64_t kCol0 = std::uint64_t{0x1C0E07} << 32, kCol1 = kCol0 << 3,
                           kCol2 = kCol0 << 6;
   std::uint64_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, c1 = 0, c2 = 0, c3 = 0, c4 = 0;
-  std::uint64_t certain[9];
+  std::uint64_t triads[9], certain[9];
   for (int d = 0; d < 9; ++d) {
-    const std::uint64_t x = s.triads[d];
+    // Mini-rows at bit 9 * band + triad, mini-columns at 32 + 9 * stack + triad.
+    const std::uint64_t x = (s.triads[0][d] | s.triads[1][d] << 9 | s.triads[2][d] << 18) |
+                            std::uint64_t{s.triads[3][d] | s.triads[4][d] << 9 |
+                                          static_cast<unsigned>(s.triads[5][d]) << 18}
+                                << 32;
+    triads[d] = x;
     const std::uint64_t rowOthers = ((x >> 1) & (kRow0 | kRow1)) | ((x << 2) & kRow2) |
                                     ((x >> 2) & kRow0) | ((x << 1) & (kRow1 | kRow2));
     const std::uint64_t columnOthers = ((x >> 3) & (kCol0 | kCol1)) | ((x << 6) & kCol2) |
@@ -210,7 +214,7 @@ int BandEngine::TriadStep(State& s) {
   if (!work) return 0;
   int changed = 0;
   for (int d = 0; d < 9; ++d) {
-    for (std::uint64_t x = s.triads[d] & ~certain[d] & work; x; x &= x - 1) {
+    for (std::uint64_t x = triads[d] & ~certain[d] & work; x; x &= x - 1) {
       const int i = __builtin_ctzll(x);
       const bool drop = (c3 >> i) & 1;
       std::uint32_t clear[3] = {};
@@ -265,10 +269,7 @@ bool BandEngine::Propagate(State& s) {
 
 void BandEngine::Choose(const State& s, Branch& branch) {
   const auto& t = band::kTables;
-  // Line k: band k (k < 3) or stack k - 3, whose triads sit at bit 9 * k, or 32 + 9 * (k - 3).
-  const auto triads = [&](int k, int d) {
-    return static_cast<unsigned>(s.triads[d] >> (k < 3 ? 9 * k : 5 + 9 * k)) & 0x1FF;
-  };
+  const auto triads = [&](int k, int d) { return unsigned{s.triads[k][d]}; };
   int best = -1, bestScore = 1 << 30;
   for (int k = 0; k < 6; ++k) {
     int total = 0, open = 0;

@@ -93,10 +93,9 @@ class BandEngine {
     std::uint32_t open[3];       // cells not yet solved
     std::uint32_t dirty;         // bit 9 * band + digit: the band step is due
     std::uint32_t columns;       // bit digit: the stack step is due
-    // Per digit, the triads its places leave (see band::Triads), as the last band and stack
-    // steps found them: bit 9 * band + triad for mini-rows, 32 + 9 * stack + triad for
-    // mini-columns.
-    std::uint64_t triads[9];
+    // [line][digit]: the triads the digit's places leave in band `line` (0..2) or stack
+    // `line` - 3, as the last band or stack step found them.
+    std::uint16_t triads[6][9];
   };
 
   // The configurations of one digit in one band (line 0..2) or stack (line 3..5), each as its
