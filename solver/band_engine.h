@@ -4,13 +4,15 @@
 //
 // Each digit has one bitboard per band (rows 1-3, 4-6, 7-9) of the 27 cells where it stands or may
 // still stand. Within a band a digit must take the three rows in three different blocks, one of six
-// row-to-block permutations ("configurations"); within a stack the three bands must take it in
-// three different columns. Each mini-row (three cells of a row within a block) and each mini-column
-// holds exactly three digits. The ideas come from JCZSolve (band bitboards) and tdoku's write-up
-// (triads, configurations, branching on a band's digit); the code is our own.
+// row-to-block permutations ("configurations"); within a stack the three bands must take it in three
+// different columns. Each mini-row (three cells of a row within a block) and each mini-column holds
+// exactly three digits. The ideas come from JCZSolve (band bitboards) and tdoku's write-up (triads,
+// configurations, branching on a band's digit); the code is our own.
 //
-// The engine is compiled once per instruction set (see search_isa.h); SUDOKU_ISA names the
-// namespace that keeps the copies apart.
+// A band's nine bitboards are the lanes of one vector, so that every rule runs on all digits at
+// once. The engine is compiled once per instruction set (solver/CMakeLists.txt), and the compiler
+// maps the vectors onto SSE2, AVX2 or AVX-512 registers; SUDOKU_ISA names the namespace that keeps
+// the copies apart. Every copy computes the same states.
 #pragma once
 
 #include <array>
@@ -30,51 +32,28 @@ namespace band {
 
 inline constexpr std::uint32_t kAll = 0x7FFFFFF;
 
-constexpr std::uint32_t RowOf(int p) {
-  return 0x1FFu << (9 * (p / 9));
-}
-constexpr std::uint32_t ColumnOf(int p) {
-  return 0x40201u << (p % 9);
-}
-constexpr std::uint32_t BoxOf(int p) {
-  return 0x1C0E07u << (3 * ((p % 9) / 3));
-}
+constexpr std::uint32_t RowOf(int p) { return 0x1FFu << (9 * (p / 9)); }
+constexpr std::uint32_t ColumnOf(int p) { return 0x40201u << (p % 9); }
+constexpr std::uint32_t BoxOf(int p) { return 0x1C0E07u << (3 * ((p % 9) / 3)); }
 
-// Triads of a band or a stack are 9-bit sets, bit 3 * line + block: line is a row of the band (or a
-// band of the stack), block a block of the band (or a column of the stack). A digit's mini-row is
-// in play when a cell of it may take the digit; its mini-column in a stack likewise.
-inline constexpr int kPerm[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
-                                    {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+// The triads of a band or a stack as a 9-bit set, bit 3 * line + block: line is a row of the band
+// (or a band of the stack), block a block of the band (or a column of the stack). A triad is in
+// play for a digit while one of its cells may take the digit.
+inline constexpr int kPerm[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
 
 struct Tables {
-  std::array<std::uint8_t, 512> blocksOfRow{};     // the blocks a 9-bit row touches
-  std::array<std::uint16_t, 512> single{};         // a 9-bit row with exactly one bit, else 0
-  std::array<std::uint16_t, 512> permutable{};     // triads that some permutation uses
-  std::array<std::uint8_t, 512> configurations{};  // how many permutations the triads allow
-  std::array<std::uint32_t, 512> triadCells{};     // band triads as cells
+  std::array<std::uint8_t, 512> configurations{};  // permutations the triads allow
   std::array<std::uint32_t, 27> peers{};           // row and block within the band, not the cell
 };
 
 constexpr Tables MakeTables() {
   Tables t;
   for (int x = 0; x < 512; ++x) {
-    for (int k = 0; k < 3; ++k) {
-      if (x & (7 << (3 * k))) t.blocksOfRow[x] |= static_cast<std::uint8_t>(1 << k);
-      for (int r = 0; r < 3; ++r) {
-        if (x & (1 << (3 * r + k))) t.triadCells[x] |= 7u << (9 * r + 3 * k);
-      }
-    }
-    if (x != 0 && (x & (x - 1)) == 0) t.single[x] = static_cast<std::uint16_t>(x);
-    unsigned used = 0;
     for (const auto& perm : kPerm) {
       unsigned triads = 0;
       for (int r = 0; r < 3; ++r) triads |= 1u << (3 * r + perm[r]);
-      if ((x & triads) == triads) {
-        used |= triads;
-        ++t.configurations[x];
-      }
+      if ((x & triads) == triads) ++t.configurations[x];
     }
-    t.permutable[x] = static_cast<std::uint16_t>(used);
   }
   for (int p = 0; p < 27; ++p) t.peers[p] = (RowOf(p) | BoxOf(p)) & ~(1u << p);
   return t;
@@ -86,20 +65,19 @@ inline constexpr Tables kTables = MakeTables();
 
 namespace SUDOKU_ISA {
 
+// Sixteen 32-bit lanes: lane d holds digit d + 1, lanes 9 to 15 stay 0.
+using Lanes = std::uint32_t __attribute__((vector_size(64)));
+
 class BandEngine {
  public:
-  struct State {
-    std::uint32_t places[3][9];  // [band][digit]: cells where digit + 1 stands or may stand
-    std::uint32_t open[3];       // cells not yet solved
-    std::uint32_t dirty;         // bit 9 * band + digit: the band step is due
-    std::uint32_t columns;       // bit digit: the stack step is due
-    // [line][digit]: the triads the digit's places leave in band `line` (0..2) or stack
-    // `line` - 3, as the last band or stack step found them.
-    std::uint16_t triads[6][9];
+  struct alignas(64) State {
+    Lanes places[3];        // per band: the cells where each digit stands or may still stand
+    std::uint32_t open[3];  // cells not yet solved
+    std::uint32_t dirty;    // bit b: band b changed since its sweep; kStacks: the stack step is due
   };
 
   // The configurations of one digit in one band (line 0..2) or stack (line 3..5), each as its
-  // triads (bit 3 * row + block of the band, or 3 * band + column of the stack).
+  // triads.
   struct Branch {
     int digit, line, count;
     unsigned triads[6];
@@ -144,11 +122,13 @@ class BandEngine {
   void Write(const State& s, TBoard& out) const;
 
  private:
+  static constexpr std::uint32_t kStacks = 8;
+
   static void Assign(State& s, int b, int d, int p);
   static bool Propagate(State& s);
-  static bool BandStep(State& s, int b, int d);
+  static bool Sweep(State& s, int b);
   static int NakedSingles(State& s);
-  static int StackSteps(State& s);
+  static int StackStep(State& s);
   static int TriadStep(State& s);
 
   const TBoard& board_;
