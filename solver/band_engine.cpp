@@ -6,6 +6,10 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "solver/search_driver.h"
 #include "solver/search_isa.h"
 
@@ -36,7 +40,29 @@ inline std::uint32_t OrAll(Lanes x) {
 
 // The digits whose lane of x is not 0.
 inline unsigned NonZero(Lanes x) {
+#if defined(__AVX512F__)
+  const __m512i v = reinterpret_cast<__m512i>(x);
+  return _mm512_test_epi32_mask(v, v);
+#elif defined(__AVX2__)
+  const auto half = [](__m256i v) {
+    const __m256i zero = _mm256_cmpeq_epi32(v, _mm256_setzero_si256());
+    return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(zero))) & 0xFF;
+  };
+  __m256i v[2];
+  __builtin_memcpy(v, &x, sizeof v);
+  return half(v[0]) | half(v[1]) << 8;
+#elif defined(__SSE2__)
+  __m128i v[4];
+  __builtin_memcpy(v, &x, sizeof v);
+  unsigned mask = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i zero = _mm_cmpeq_epi32(v[k], _mm_setzero_si128());
+    mask |= (~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(zero))) & 0xF) << (4 * k);
+  }
+  return mask;
+#else
   return OrAll(reinterpret_cast<Lanes>(x != 0) & (Splat(1) << kIota));
+#endif
 }
 
 // Bits set in at least one lane, and in at least two.
