@@ -166,31 +166,41 @@ void BandEngine::Assign(State& s, int b, int d, int p) {
 // elsewhere in the column; and again, until the band is still.
 bool BandEngine::Sweep(State& s, int b) {
   Lanes f = s.places[b];
-  while (true) {
+  std::uint32_t open = s.open[b];
+  Lanes columns = {};
+  for (bool solving = true; solving;) {
     const Lanes triads = Permutable(Triads(f));
     const Lanes kept = f & (triads | triads << 1 | triads << 2);
     if (NonZero(reinterpret_cast<Lanes>(kept == 0) & kDigits)) return false;
-    const Lanes solved = RowSingles(kept, triads) & s.open[b];
     if (NonZero(kept ^ f)) s.dirty |= kStacks;
-    const std::uint32_t cells = OrAll(solved);
-    if (!cells) {
-      s.places[b] = kept;
-      return true;
+    f = kept;
+    // Row singles in turn need no new filter: one that a filter would have stopped (two rows
+    // left in one block) empties a row, which the next filter finds.
+    solving = false;
+    while (true) {
+      const Lanes solved = RowSingles(f, Triads(f)) & open;
+      if (!NonZero(solved)) break;
+      // Two digits solving one cell leave it with two: NakedSingles finds that.
+      const std::uint32_t cells = OrAll(solved);
+      open &= ~cells;
+      f &= ~Splat(cells) | solved;
+      columns |= Unfold(Fold(solved));
+      solving = true;
     }
-    // Two digits solving one cell leave it with two: NakedSingles finds that.
-    s.open[b] &= ~cells;
-    f = kept & (~Splat(cells) | solved);
-    const Lanes columns = Unfold(Fold(solved));
-    for (int ob = 0; ob < 3; ++ob) {
-      if (ob == b) continue;
-      const Lanes g = s.places[ob] & ~columns;
-      if (NonZero(g ^ s.places[ob])) {
-        s.places[ob] = g;
-        s.dirty |= 1u << ob;
-      }
-    }
-    s.dirty |= kStacks;
   }
+  s.places[b] = f;
+  if (open == s.open[b]) return true;
+  s.open[b] = open;
+  s.dirty |= kStacks;
+  for (int ob = 0; ob < 3; ++ob) {
+    if (ob == b) continue;
+    const Lanes g = s.places[ob] & ~columns;
+    if (NonZero(g ^ s.places[ob])) {
+      s.places[ob] = g;
+      s.dirty |= 1u << ob;
+    }
+  }
+  return true;
 }
 
 // -1: a cell has no candidate left, or two digits; otherwise the number of cells filled.
