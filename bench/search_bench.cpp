@@ -306,8 +306,9 @@ Contender FromPeer(const Peer& peer) {
           }};
 }
 
-// Every solution of every puzzle counted by each contender, puzzle by puzzle: the runs of one
-// puzzle alternate between them, so that a busy moment of the machine falls on all of them alike.
+// Every solution of every puzzle counted by each contender, puzzle by puzzle: each contender runs
+// the puzzle a warm-up and `repeat` times in a row, then the next one takes it, so that a busy
+// moment of the machine falls on all of them alike while none runs with the others' branch history.
 // Figures are medians per puzzle; the set's figure is the median of those; ratios are the first
 // contender's (the search as it ships) over each other's.
 void Versus(const std::string& dir, int repeat, const std::vector<Contender>& contenders) {
@@ -336,8 +337,8 @@ void Versus(const std::string& dir, int repeat, const std::vector<Contender>& co
       text[81] = 0;
       std::vector<std::int64_t> count(n);
       std::vector<std::vector<double>> times(n);
-      for (int r = -1; r < repeat; ++r) {  // run -1 warms up and gives the counts
-        for (std::size_t k = 0; k < n; ++k) {
+      for (std::size_t k = 0; k < n; ++k) {
+        for (int r = -1; r < repeat; ++r) {  // run -1 warms up and gives the counts
           std::size_t g = 0;
           const auto start = Clock::now();
           count[k] = contenders[k].count(p.board, text, g);
