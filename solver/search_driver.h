@@ -12,50 +12,6 @@ inline constexpr std::uint64_t kPollMask = 0x3F;
 
 // The last few open cells, searched directly: each takes one of its candidates that no other open
 // cell of its row, column or block takes.
-#ifndef RESIDUAL_CELLS
-#define RESIDUAL_CELLS 24
-#endif
-namespace {
-struct TResidual {
-  static constexpr int kMaxCells = RESIDUAL_CELLS;
-  int n = 0;
-  std::uint8_t cell[kMaxCells];   // ascending
-  std::uint16_t cand[kMaxCells];  // candidates, bit d for digit d + 1
-  std::uint32_t peers[kMaxCells]; // bit j: cell j shares a row, column or block and a candidate
-
-  void Add(int c, unsigned candidates) {
-    const int r = c / 9, k = c % 9;
-    peers[n] = 0;
-    for (int j = 0; j < n; ++j) {
-      const int rj = cell[j] / 9, kj = cell[j] % 9;
-      if ((rj == r || kj == k || (rj / 3 == r / 3 && kj / 3 == k / 3)) && (cand[j] & candidates)) {
-        peers[j] |= 1u << n;
-        peers[n] |= 1u << j;
-      }
-    }
-    cell[n] = static_cast<std::uint8_t>(c);
-    cand[n] = static_cast<std::uint16_t>(candidates);
-    ++n;
-  }
-
-  // The cells of `left` linked to cell i through peers that still share a candidate.
-  unsigned Component(const std::uint16_t* candidates, unsigned left, int i) const {
-    unsigned seen = 1u << i, frontier = seen;
-    while (frontier) {
-      const int j = __builtin_ctz(frontier);
-      frontier &= frontier - 1;
-      for (unsigned m = peers[j] & left & ~seen; m; m &= m - 1) {
-        const int k = __builtin_ctz(m);
-        if (candidates[j] & candidates[k]) {
-          seen |= 1u << k;
-          frontier |= 1u << k;
-        }
-      }
-    }
-    return seen;
-  }
-};
-}  // namespace
 
 // While blocks are still printed it branches on the first open cell in row-major order with the
 // digits ascending, so the solutions come in ascending order of their 81 cells: the engine's
@@ -128,17 +84,8 @@ class Driver {
       ++result_.SolutionCount;
       return;
     }
-    if (Engine::OpenCount(s) <= TResidual::kMaxCells) {
-      TResidual r;
-      Engine::ForEachOpen(s, [&](int c) { r.Add(c, Engine::Candidates(s, c)); });
-      // Cells that share no candidate in any unit fill in independently: the counts multiply.
-      std::int64_t product = 1;
-      for (unsigned left = (1u << r.n) - 1; left && product;) {
-        const unsigned part = r.Component(r.cand, left, __builtin_ctz(left));
-        left &= ~part;
-        product *= Count(r, r.cand, part);
-      }
-      result_.SolutionCount += product;
+    if (Engine::OpenCount(s) <= kResidualCells) {
+      result_.SolutionCount += CountResidual(s);
       return;
     }
     if (!Poll()) return;
@@ -153,32 +100,58 @@ class Driver {
     if (engine_.Take(s, branch, branch.count - 1)) Count(s);
   }
 
-  // The residual cells of `left` take digit bit of cell i: false when that leaves one of them
-  // without candidates.
-  static bool Narrow(const TResidual& r, const std::uint16_t* cand, unsigned left, int i,
-                     unsigned bit, std::uint16_t* next) {
-    for (int j = 0; j < r.n; ++j) next[j] = cand[j];
-    bool alive = true;
-    for (unsigned m = r.peers[i] & left; m; m &= m - 1) {
-      const int j = __builtin_ctz(m);
-      next[j] = static_cast<std::uint16_t>(next[j] & ~bit);
-      alive &= next[j] != 0;
+  // The last few open cells, counted directly: each takes one of its candidates that no other open
+  // cell of its row, column or block takes. So few cells have few candidates, and the engine's
+  // deductions would cost more than the dead ends they spare. Cells that share no candidate with
+  // any cell of their units fill in independently, and the counts of such parts multiply.
+  static constexpr int kResidualCells = 24;
+
+  struct Residual {
+    std::uint16_t cand[kResidualCells];   // bit d for digit d + 1
+    std::uint32_t peers[kResidualCells];  // bit j: open cell j shares a row, column or block
+  };
+
+  std::int64_t CountResidual(const State& s) {
+    Residual r;
+    std::uint32_t units[27] = {};
+    std::uint8_t of[kResidualCells][3];
+    int n = 0;
+    Engine::ForEachOpen(s, [&](int c) {
+      const int row = c / 9, column = c % 9;
+      of[n][0] = static_cast<std::uint8_t>(row);
+      of[n][1] = static_cast<std::uint8_t>(9 + column);
+      of[n][2] = static_cast<std::uint8_t>(18 + row / 3 * 3 + column / 3);
+      for (const int u : of[n]) units[u] |= 1u << n;
+      r.cand[n] = static_cast<std::uint16_t>(Engine::Candidates(s, c));
+      ++n;
+    });
+    for (int i = 0; i < n; ++i) {
+      r.peers[i] = (units[of[i][0]] | units[of[i][1]] | units[of[i][2]]) & ~(1u << i);
     }
-    return alive;
+    std::int64_t product = 1;
+    for (unsigned left = (1u << n) - 1; left && product;) {
+      // The cells linked to the first one left through peers that share a candidate.
+      unsigned part = left & -left, frontier = part;
+      while (frontier) {
+        const int j = __builtin_ctz(frontier);
+        frontier &= frontier - 1;
+        for (unsigned m = r.peers[j] & left & ~part; m; m &= m - 1) {
+          const int k = __builtin_ctz(m);
+          if (r.cand[j] & r.cand[k]) {
+            part |= 1u << k;
+            frontier |= 1u << k;
+          }
+        }
+      }
+      left &= ~part;
+      product *= Count(r, r.cand, part);
+    }
+    return product;
   }
 
-  // Solutions of the residual cells `left`: cells that share no candidate in any unit fill in
-  // independently, so the counts of such parts multiply; within a part it branches on the cell
-  // with the fewest candidates.
-  std::int64_t Count(const TResidual& r, const std::uint16_t* cand, unsigned left) {
+  // Solutions of the residual cells `left`, branching on the one with the fewest candidates.
+  std::int64_t Count(const Residual& r, const std::uint16_t* cand, unsigned left) {
     if (!left) return 1;
-#ifdef RESIDUAL_SPLIT
-    const unsigned part = r.Component(cand, left, __builtin_ctz(left));
-    if (part != left) {
-      const std::int64_t first = Count(r, cand, part);
-      return first == 0 ? 0 : first * Count(r, cand, left & ~part);
-    }
-#endif
     int i = 0, fewest = 10;
     for (unsigned m = left; m; m &= m - 1) {
       const int j = __builtin_ctz(m);
@@ -193,8 +166,16 @@ class Driver {
     for (unsigned m = cand[i]; m; m &= m - 1) {
       if (!Poll()) break;
       result_.Guesses += m != cand[i];
-      std::uint16_t next[TResidual::kMaxCells];
-      if (Narrow(r, cand, left, i, m & -m, next)) total += Count(r, next, left);
+      // The cells of left that share a unit with cell i lose the digit; none may run out.
+      std::uint16_t next[kResidualCells];
+      __builtin_memcpy(next, cand, sizeof next);
+      bool alive = true;
+      for (unsigned p = r.peers[i] & left; p; p &= p - 1) {
+        const int j = __builtin_ctz(p);
+        next[j] = static_cast<std::uint16_t>(next[j] & ~(m & -m));
+        alive &= next[j] != 0;
+      }
+      if (alive) total += Count(r, next, left);
     }
     return total;
   }
