@@ -168,15 +168,15 @@ bool BandEngine::Sweep(State& s, int b) {
   Lanes f = s.places[b];
   std::uint32_t open = s.open[b];
   Lanes columns = {};
-  for (bool solving = true; solving;) {
+  for (Lanes filtered = {}; true;) {
     const Lanes triads = Permutable(Triads(f));
     const Lanes kept = f & (triads | triads << 1 | triads << 2);
     if (NonZero(reinterpret_cast<Lanes>(kept == 0) & kDigits)) return false;
     if (NonZero(kept ^ f)) s.dirty |= kStacks;
     f = kept;
+    filtered = triads;
     // Row singles in turn need no new filter: one that a filter would have stopped (two rows
     // left in one block) empties a row, which the next filter finds.
-    solving = false;
     while (true) {
       const Lanes solved = RowSingles(f, Triads(f)) & open;
       if (!NonZero(solved)) break;
@@ -185,8 +185,9 @@ bool BandEngine::Sweep(State& s, int b) {
       open &= ~cells;
       f &= ~Splat(cells) | solved;
       columns |= Unfold(Fold(solved));
-      solving = true;
     }
+    // The filter sees triads only: while none emptied, it would keep them all.
+    if (!NonZero(Triads(f) ^ filtered)) break;
   }
   s.places[b] = f;
   if (open == s.open[b]) return true;
