@@ -164,43 +164,51 @@ void BandEngine::Assign(State& s, int b, int d, int p) {
 // pointing and claiming candidates and turns a block's last place into a row's only place. A row
 // left with one open place gets the digit, which no other digit may then take, nor the digit
 // elsewhere in the column; and again, until the band is still.
-bool BandEngine::Sweep(State& s, int b) {
-  Lanes f = s.places[b];
-  std::uint32_t open = s.open[b];
-  Lanes columns = {};
-  for (Lanes filtered = {}; true;) {
-    const Lanes triads = Permutable(Triads(f));
-    const Lanes kept = f & (triads | triads << 1 | triads << 2);
-    if (NonZero(reinterpret_cast<Lanes>(kept == 0) & kDigits)) return false;
-    if (NonZero(kept ^ f)) s.dirty |= kStacks;
-    f = kept;
-    filtered = triads;
+bool BandEngine::Sweep(State& s, int dirty) {
+  Lanes f[3] = {s.places[0], s.places[1], s.places[2]};
+  std::uint32_t open[3] = {s.open[0], s.open[1], s.open[2]};
+  Lanes filtered[3] = {Triads(f[0]), Triads(f[1]), Triads(f[2])};
+  unsigned filter = static_cast<unsigned>(dirty) & 7;
+  bool changed = false;
+  while (true) {
+    for (; filter; filter &= filter - 1) {
+      const int b = __builtin_ctz(filter);
+      const Lanes triads = Permutable(filtered[b]);
+      const Lanes kept = f[b] & (triads | triads << 1 | triads << 2);
+      if (NonZero(reinterpret_cast<Lanes>(kept == 0) & kDigits)) return false;
+      changed |= NonZero(kept ^ f[b]) != 0;
+      f[b] = kept;
+      filtered[b] = triads;
+    }
     // Row singles in turn need no new filter: one that a filter would have stopped (two rows
     // left in one block) empties a row, which the next filter finds.
-    while (true) {
-      const Lanes solved = RowSingles(f, Triads(f)) & open;
-      if (!NonZero(solved)) break;
+    Lanes solved[3];
+    for (int b = 0; b < 3; ++b) solved[b] = RowSingles(f[b], Triads(f[b])) & open[b];
+    if (!NonZero(solved[0] | solved[1] | solved[2])) break;
+    changed = true;
+    Lanes columns[3];
+    for (int b = 0; b < 3; ++b) {
       // Two digits solving one cell leave it with two: NakedSingles finds that.
-      const std::uint32_t cells = OrAll(solved);
-      open &= ~cells;
-      f &= ~Splat(cells) | solved;
-      columns |= Unfold(Fold(solved));
+      const std::uint32_t cells = OrAll(solved[b]);
+      open[b] &= ~cells;
+      f[b] &= ~Splat(cells) | solved[b];
+      columns[b] = Unfold(Fold(solved[b]));
     }
+    f[0] &= ~(columns[1] | columns[2]);
+    f[1] &= ~(columns[0] | columns[2]);
+    f[2] &= ~(columns[0] | columns[1]);
     // The filter sees triads only: while none emptied, it would keep them all.
-    if (!NonZero(Triads(f) ^ filtered)) break;
-  }
-  s.places[b] = f;
-  if (open == s.open[b]) return true;
-  s.open[b] = open;
-  s.dirty |= kStacks;
-  for (int ob = 0; ob < 3; ++ob) {
-    if (ob == b) continue;
-    const Lanes g = s.places[ob] & ~columns;
-    if (NonZero(g ^ s.places[ob])) {
-      s.places[ob] = g;
-      s.dirty |= 1u << ob;
+    for (int b = 0; b < 3; ++b) {
+      const Lanes now = Triads(f[b]);
+      filter |= unsigned{NonZero(now ^ filtered[b]) != 0} << b;
+      filtered[b] = now;
     }
   }
+  for (int b = 0; b < 3; ++b) {
+    s.places[b] = f[b];
+    s.open[b] = open[b];
+  }
+  if (changed) s.dirty |= kStacks;
   return true;
 }
 
@@ -338,10 +346,10 @@ int BandEngine::TriadStep(State& s) {
 
 bool BandEngine::Propagate(State& s) {
   while (true) {
-    while (s.dirty & 7) {
-      const int b = __builtin_ctz(s.dirty);
-      s.dirty &= ~(1u << b);
-      if (!Sweep(s, b)) return false;
+    if (s.dirty & 7) {
+      const int dirty = static_cast<int>(s.dirty & 7);
+      s.dirty &= ~7u;
+      if (!Sweep(s, dirty)) return false;
     }
     int changed = NakedSingles(s);
     if (changed < 0) return false;
