@@ -1,268 +1,162 @@
 #include "solver/band_engine.h"
 
-// The vectors pass between this file's own inline functions only, so the calling convention the
-// warning is about never meets another translation unit.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
 #include "solver/search_driver.h"
-#include "solver/search_isa.h"
+#include "solver/search_paths.h"
 
-namespace sudoku::engine::SUDOKU_ISA {
+namespace sudoku::engine {
 namespace {
 
-using Compare = std::int32_t __attribute__((vector_size(64)));
-
-constexpr Lanes kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-constexpr Lanes kDigits = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0, 0};
-
-// Bit patterns of a band: the first cell of each mini-row (9 * row + 3 * block), the first
-// column, and the mini-rows of each block column.
-constexpr std::uint32_t kTriadStarts = 0x1249249;
-constexpr std::uint32_t kFirstColumn = 0x40201;
-constexpr std::uint32_t kBlock0 = kFirstColumn, kBlock1 = kBlock0 << 3, kBlock2 = kBlock0 << 6;
-
-inline Lanes Splat(std::uint32_t x) { return Lanes{} + x; }
-inline Lanes Lane(int d) { return reinterpret_cast<Lanes>(kIota == static_cast<std::uint32_t>(d)); }
-
-inline std::uint32_t OrAll(Lanes x) {
-  x |= __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
-  x |= __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3);
-  x |= __builtin_shufflevector(x, x, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1);
-  x |= __builtin_shufflevector(x, x, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0);
-  return x[0];
+constexpr std::uint32_t Fold(std::uint32_t f) {
+  return (f | f >> 9 | f >> 18) & 0x1FF;
 }
 
-// The digits whose lane of x is not 0.
-inline unsigned NonZero(Lanes x) {
-#if defined(__AVX512F__)
-  const __m512i v = reinterpret_cast<__m512i>(x);
-  return _mm512_test_epi32_mask(v, v);
-#elif defined(__AVX2__)
-  const auto half = [](__m256i v) {
-    const __m256i zero = _mm256_cmpeq_epi32(v, _mm256_setzero_si256());
-    return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(zero))) & 0xFF;
-  };
-  __m256i v[2];
-  __builtin_memcpy(v, &x, sizeof v);
-  return half(v[0]) | half(v[1]) << 8;
-#elif defined(__SSE2__)
-  __m128i v[4];
-  __builtin_memcpy(v, &x, sizeof v);
-  unsigned mask = 0;
-  for (int k = 0; k < 4; ++k) {
-    const __m128i zero = _mm_cmpeq_epi32(v[k], _mm_setzero_si128());
-    mask |= (~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(zero))) & 0xF) << (4 * k);
+// Columns with two or more cells of f.
+constexpr std::uint32_t FoldTwice(std::uint32_t f) {
+  return ((f & f >> 9) | (f & f >> 18) | (f >> 9 & f >> 18)) & 0x1FF;
+}
+
+// The triads of a band: bit 3 * row + block for each mini-row the digit may use.
+inline unsigned BandTriads(std::uint32_t f) {
+  const auto& t = band::kTables;
+  return t.blocksOfRow[f & 0x1FF] | t.blocksOfRow[f >> 9 & 0x1FF] << 3 |
+         t.blocksOfRow[f >> 18] << 6;
+}
+
+// The triads of stack st from the columns c[b] each band may use: bit 3 * band + column.
+inline unsigned StackTriads(const std::uint32_t (&c)[3], int st) {
+  return (c[0] >> (3 * st) & 7) | (c[1] >> (3 * st) & 7) << 3 | (c[2] >> (3 * st) & 7) << 6;
+}
+
+// Digit d stands in the cells `solved` of band b, one per row: no other digit may stand there,
+// nor d elsewhere in their columns. The caller has cleared d's row and block peers in the band.
+inline void Solve(BandEngine::State& s, int b, int d, std::uint32_t solved) {
+  s.open[b] &= ~solved;
+  unsigned hit = 0;
+  for (int e = 0; e < 9; ++e) {
+    hit |= unsigned{(s.places[b][e] & solved) != 0} << e;
+    s.places[b][e] &= ~solved;
   }
-  return mask;
-#else
-  return OrAll(reinterpret_cast<Lanes>(x != 0) & (Splat(1) << kIota));
-#endif
+  s.places[b][d] |= solved;
+  hit &= ~(1u << d);
+  s.dirty |= hit << (9 * b);
+  s.columns |= hit;
+  const std::uint32_t columns = Fold(solved) * 0x40201u;
+  for (int ob = 0; ob < 3; ++ob) {
+    const std::uint32_t f = s.places[ob][d];
+    if (ob != b && (f & columns)) {
+      s.places[ob][d] = f & ~columns;
+      s.dirty |= 1u << (9 * ob + d);
+    }
+  }
+  s.columns |= 1u << d;
 }
-
-// Bits set in at least one lane, and in at least two.
-inline void CountLanes(Lanes x, std::uint32_t& once, std::uint32_t& twice) {
-  Lanes y = __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
-  Lanes t = x & y;
-  x |= y;
-  y = __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3);
-  t |= __builtin_shufflevector(t, t, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3) | (x & y);
-  x |= y;
-  y = __builtin_shufflevector(x, x, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1);
-  t |= __builtin_shufflevector(t, t, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1) | (x & y);
-  x |= y;
-  once = x[0] | x[1];
-  twice = t[0] | t[1] | (x[0] & x[1]);
-}
-
-inline Lanes Majority(Lanes a, Lanes b, Lanes c) { return (a & b) | (c & (a | b)); }
-
-// Columns of a band where the digit may stand (bit c), and where it has two or more cells.
-inline Lanes Fold(Lanes f) { return (f | f >> 9 | f >> 18) & 0x1FF; }
-inline Lanes FoldTwice(Lanes f) { return Majority(f, f >> 9, f >> 18) & 0x1FF; }
-inline Lanes Unfold(Lanes columns) { return columns | columns << 9 | columns << 18; }
-
-// The triads in play, each at its first cell.
-inline Lanes Triads(Lanes f) { return (f | f >> 1 | f >> 2) & kTriadStarts; }
-
-// Triads (at their first cells) that some row-to-block permutation uses: triad (r, k) stays when
-// the other two rows can take the other two blocks.
-inline Lanes Permutable(Lanes t) {
-  const Lanes r1 = (t >> 9 | t << 18) & kTriadStarts;  // row r + 1 at row r
-  const Lanes r2 = (t >> 18 | t << 9) & kTriadStarts;
-  const auto k1 = [](Lanes x) { return (x >> 3 & (kBlock0 | kBlock1)) | (x << 6 & kBlock2); };
-  const auto k2 = [](Lanes x) { return (x >> 6 & kBlock0) | (x << 3 & (kBlock1 | kBlock2)); };
-  return t & ((k1(r1) & k2(r2)) | (k2(r1) & k1(r2)));
-}
-
-// The same for the columns of each stack: v holds band b's columns at bit 9 * b + column, and a
-// (band, column) pair stays when the other two bands can take the other two columns of its stack.
-inline Lanes StackPermutable(Lanes v) {
-  constexpr std::uint32_t kJ0 = 0x1249249, kJ1 = kJ0 << 1, kJ2 = kJ0 << 2;
-  const Lanes r1 = (v >> 9 | v << 18) & band::kAll;
-  const Lanes r2 = (v >> 18 | v << 9) & band::kAll;
-  const auto c1 = [](Lanes x) { return (x >> 1 & (kJ0 | kJ1)) | (x << 2 & kJ2); };
-  const auto c2 = [](Lanes x) { return (x >> 2 & kJ0) | (x << 1 & (kJ1 | kJ2)); };
-  return v & ((c1(r1) & c2(r2)) | (c2(r1) & c1(r2)));
-}
-
-// Cells in rows of f with exactly one cell: rows with one triad, of one cell.
-inline Lanes RowSingles(Lanes f, Lanes triads) {
-  const Lanes full = Majority(f, f >> 1, f >> 2) & kTriadStarts;  // triads with two cells or more
-  const Lanes many = Majority(triads, triads >> 3, triads >> 6) | full | full >> 3 | full >> 6;
-  const Lanes single = ~many & kFirstColumn;
-  return f & ((single << 9) - single);
-}
-
-// The triads of a band (at their first cells) as a 9-bit set, bit 3 * row + block.
-inline Lanes BandIndex(Lanes t) {
-  const Lanes y = (t & kBlock0) | (t >> 2 & kBlock0 << 1) | (t >> 4 & kBlock0 << 2);
-  return (y & 7) | (y >> 6 & 0x38) | (y >> 12 & 0x1C0);
-}
-
-// The triads of stack st from v (band b's columns at 9 * b + column): bit 3 * b + column.
-inline Lanes StackIndex(Lanes v, int st) {
-  return (v >> (3 * st) & 7) | (v >> (6 + 3 * st) & 0x38) | (v >> (12 + 3 * st) & 0x1C0);
-}
-
-constexpr std::uint32_t StackCells(int st) { return 0x1C0E07u << (3 * st); }
 
 }  // namespace
 
 bool BandEngine::Start(State& s) const {
-  for (auto& f : s.places) f = Splat(band::kAll) & kDigits;
+  for (auto& band : s.places) {
+    for (auto& f : band) f = band::kAll;
+  }
   for (auto& o : s.open) o = band::kAll;
-  s.dirty = 7 | kStacks;
   for (int cell = 0; cell < 81; ++cell) {
     if (board_[cell] != 0) Assign(s, cell / 27, board_[cell] - 1, cell % 27);
   }
+  s.dirty = band::kAll;
+  s.columns = 0x1FF;
   return Propagate(s);
 }
 
-// Digit d stands at cell p of band b, which may take it.
 void BandEngine::Assign(State& s, int b, int d, int p) {
-  const Lanes lane = Lane(d);
-  const std::uint32_t bit = 1u << p;
-  s.places[b] &= ~((Splat(bit) & ~lane) | (Splat(band::kTables.peers[p]) & lane));
-  s.open[b] &= ~bit;
-  s.dirty |= 1u << b | kStacks;
-  const Lanes column = Splat(band::ColumnOf(p)) & lane;
-  for (int ob = 0; ob < 3; ++ob) {
-    if (ob != b && (s.places[ob][d] & band::ColumnOf(p))) {
-      s.places[ob] &= ~column;
-      s.dirty |= 1u << ob;
-    }
+  const std::uint32_t f = s.places[b][d] & ~band::kTables.peers[p];
+  if (f != s.places[b][d]) {
+    s.places[b][d] = f;
+    s.dirty |= 1u << (9 * b + d);
   }
+  Solve(s, b, d, 1u << p);
 }
 
-// Every digit of band b keeps only the triads that a row-to-block permutation can use: this drops
-// pointing and claiming candidates and turns a block's last place into a row's only place. A row
-// left with one open place gets the digit, which no other digit may then take, nor the digit
-// elsewhere in the column; and again, until the band is still.
-bool BandEngine::Sweep(State& s, int dirty) {
-  Lanes f[3] = {s.places[0], s.places[1], s.places[2]};
-  std::uint32_t open[3] = {s.open[0], s.open[1], s.open[2]};
-  Lanes filtered[3] = {Triads(f[0]), Triads(f[1]), Triads(f[2])};
-  unsigned filter = static_cast<unsigned>(dirty) & 7;
-  bool changed = false;
-  while (true) {
-    for (; filter; filter &= filter - 1) {
-      const int b = __builtin_ctz(filter);
-      const Lanes triads = Permutable(filtered[b]);
-      const Lanes kept = f[b] & (triads | triads << 1 | triads << 2);
-      if (NonZero(reinterpret_cast<Lanes>(kept == 0) & kDigits)) return false;
-      changed |= NonZero(kept ^ f[b]) != 0;
-      f[b] = kept;
-      filtered[b] = triads;
-    }
-    // Row singles in turn need no new filter: one that a filter would have stopped (two rows
-    // left in one block) empties a row, which the next filter finds.
-    Lanes solved[3];
-    for (int b = 0; b < 3; ++b) solved[b] = RowSingles(f[b], Triads(f[b])) & open[b];
-    if (!NonZero(solved[0] | solved[1] | solved[2])) break;
-    changed = true;
-    Lanes columns[3];
-    for (int b = 0; b < 3; ++b) {
-      // Two digits solving one cell leave it with two: NakedSingles finds that.
-      const std::uint32_t cells = OrAll(solved[b]);
-      open[b] &= ~cells;
-      f[b] &= ~Splat(cells) | solved[b];
-      columns[b] = Unfold(Fold(solved[b]));
-    }
-    f[0] &= ~(columns[1] | columns[2]);
-    f[1] &= ~(columns[0] | columns[2]);
-    f[2] &= ~(columns[0] | columns[1]);
-    // The filter sees triads only: while none emptied, it would keep them all.
-    for (int b = 0; b < 3; ++b) {
-      const Lanes now = Triads(f[b]);
-      filter |= unsigned{NonZero(now ^ filtered[b]) != 0} << b;
-      filtered[b] = now;
-    }
+// Keeps only the triads that a row-to-block permutation can use: this drops pointing and claiming
+// candidates and turns a block's last place into a row's only place. A row left with one open
+// place gets the digit.
+bool BandEngine::BandStep(State& s, int b, int d) {
+  const auto& t = band::kTables;
+  std::uint32_t f = s.places[b][d];
+  const unsigned kept = t.permutable[BandTriads(f)];
+  f &= t.triadCells[kept];
+  if (f == 0) return false;
+  s.triads[b][d] = static_cast<std::uint16_t>(kept);
+  if (f != s.places[b][d]) {
+    s.places[b][d] = f;
+    s.columns |= 1u << d;
   }
-  for (int b = 0; b < 3; ++b) {
-    s.places[b] = f[b];
-    s.open[b] = open[b];
-  }
-  if (changed) s.dirty |= kStacks;
+  const std::uint32_t solved =
+      (std::uint32_t{t.single[f & 0x1FF]} | std::uint32_t{t.single[f >> 9 & 0x1FF]} << 9 |
+       std::uint32_t{t.single[f >> 18]} << 18) &
+      s.open[b];
+  if (solved) Solve(s, b, d, solved);
   return true;
 }
 
-// -1: a cell has no candidate left, or two digits; otherwise the number of cells filled.
+// -1: an open cell has no candidate left; otherwise the number of cells filled.
 int BandEngine::NakedSingles(State& s) {
   int placed = 0;
   for (int b = 0; b < 3; ++b) {
-    std::uint32_t once, twice;
-    CountLanes(s.places[b], once, twice);
-    if ((band::kAll & ~once) || (twice & ~s.open[b])) return -1;
-    for (std::uint32_t singles = s.open[b] & ~twice; singles; singles &= singles - 1) {
-      const int p = __builtin_ctz(singles);
-      int d = 0;
-      while (d < 9 && !(s.places[b][d] >> p & 1)) ++d;
-      if (d == 9) return -1;  // an earlier single took its only digit
-      Assign(s, b, d, p);
-      ++placed;
+    const std::uint32_t open = s.open[b];
+    if (!open) continue;
+    std::uint32_t once = 0, twice = 0;
+    for (const std::uint32_t f : s.places[b]) {
+      twice |= once & f;
+      once |= f;
+    }
+    if (open & ~once) return -1;
+    const std::uint32_t singles = open & ~twice;
+    if (!singles) continue;
+    for (int d = 0; d < 9; ++d) {
+      for (std::uint32_t x = s.places[b][d] & singles; x; x &= x - 1) {
+        const int p = __builtin_ctz(x);
+        if (!(s.places[b][d] >> p & 1)) return -1;  // an earlier single took its unit
+        Assign(s, b, d, p);
+        ++placed;
+      }
     }
   }
   return placed;
 }
 
-// The columns of a stack, seen like the rows of a band: the three bands must take each digit in
+// The columns of a stack, seen like the rows of a band: the three bands must take the digit in
 // three different columns of the stack, so a (band, column) pair that no such permutation uses is
 // dropped. Then a column left with one place gets the digit.
 // -1: a digit has no place left in a column; otherwise the number of changes made.
-int BandEngine::StackStep(State& s) {
-  Lanes c[3] = {Fold(s.places[0]), Fold(s.places[1]), Fold(s.places[2])};
-  const Lanes v = c[0] | c[1] << 9 | c[2] << 18;
-  const Lanes keep = StackPermutable(v);
-  // Each band needs a column in each stack, and each column a band.
-  const Lanes some = (keep | keep >> 1 | keep >> 2) & kTriadStarts;
-  if (NonZero((some ^ kTriadStarts) & kDigits)) return -1;
+int BandEngine::StackSteps(State& s) {
+  const auto& t = band::kTables;
   int changed = 0;
-  if (NonZero(keep ^ v)) {
-    for (int b = 0; b < 3; ++b) {
-      c[b] = keep >> (9 * b) & 0x1FF;
-      const Lanes g = s.places[b] & Unfold(c[b]);
-      if (NonZero(g ^ s.places[b])) {
-        s.places[b] = g;
-        s.dirty |= 1u << b;
-        ++changed;
-      }
+  while (s.columns) {
+    const int d = __builtin_ctz(s.columns);
+    s.columns &= s.columns - 1;
+    std::uint32_t c[3] = {Fold(s.places[0][d]), Fold(s.places[1][d]), Fold(s.places[2][d])};
+    if ((c[0] | c[1] | c[2]) != 0x1FF) return -1;
+    std::uint32_t keep[3] = {};
+    for (int st = 0; st < 3; ++st) {
+      const unsigned kept = t.permutable[StackTriads(c, st)];
+      if (kept == 0) return -1;
+      s.triads[3 + st][d] = static_cast<std::uint16_t>(kept);
+      for (int b = 0; b < 3; ++b) keep[b] |= (kept >> (3 * b) & 7) << (3 * st);
     }
-  }
-  const Lanes many = FoldTwice(s.places[0]) | FoldTwice(s.places[1]) | FoldTwice(s.places[2]) |
-                     Majority(c[0], c[1], c[2]);
-  const Lanes done = Fold(s.places[0] & ~s.open[0]) | Fold(s.places[1] & ~s.open[1]) |
-                     Fold(s.places[2] & ~s.open[2]);
-  const Lanes singles = ~many & ~done & 0x1FF & kDigits;
-  for (unsigned digits = NonZero(singles); digits; digits &= digits - 1) {
-    const int d = __builtin_ctz(digits);
-    for (std::uint32_t x = singles[d]; x; x &= x - 1) {
-      const std::uint32_t column = band::ColumnOf(__builtin_ctz(x));
+    for (int b = 0; b < 3; ++b) {
+      if (keep[b] == c[b]) continue;
+      s.places[b][d] &= keep[b] * 0x40201u;
+      s.dirty |= 1u << (9 * b + d);
+      c[b] = keep[b];
+      ++changed;
+    }
+    const std::uint32_t many = FoldTwice(s.places[0][d]) | FoldTwice(s.places[1][d]) |
+                               FoldTwice(s.places[2][d]) | (c[0] & c[1]) | (c[0] & c[2]) |
+                               (c[1] & c[2]);
+    const std::uint32_t done = Fold(s.places[0][d] & ~s.open[0]) |
+                               Fold(s.places[1][d] & ~s.open[1]) |
+                               Fold(s.places[2][d] & ~s.open[2]);
+    for (std::uint32_t singles = 0x1FF & ~many & ~done; singles; singles &= singles - 1) {
+      const std::uint32_t column = 0x40201u << __builtin_ctz(singles);
       int b = 0;
       while (b < 3 && !(s.places[b][d] & column)) ++b;
       if (b == 3) return -1;  // an earlier single of the digit emptied the column
@@ -280,20 +174,26 @@ int BandEngine::StackStep(State& s) {
 // every other digit from the triad.
 // -1: no completion; otherwise the number of triads changed.
 int BandEngine::TriadStep(State& s) {
-  // Mini-rows at 9 * row + 3 * block + band, mini-columns at 32 + 9 * band + column.
-  Lanes h = {};
-  for (int b = 0; b < 3; ++b) h |= Triads(s.places[b]) << b;
-  constexpr std::uint32_t k0 = 0x1C0E07, k1 = k0 << 3, k2 = k0 << 6;
-  const Lanes hOthers = (h >> 3 & (k0 | k1)) | (h >> 6 & k0) | (h << 3 & (k1 | k2)) | (h << 6 & k2);
-  const Lanes hCertain = h & ~hOthers;
-  const Lanes v = Fold(s.places[0]) | Fold(s.places[1]) << 9 | Fold(s.places[2]) << 18;
-  const Lanes vCertain = v & ~(v >> 9 | v >> 18 | v << 9 | v << 18) & band::kAll;
+  constexpr std::uint64_t kAllTriads = band::kAll | std::uint64_t{band::kAll} << 32;
+  // Mini-rows come three to a row (bits 3r, 3r+1, 3r+2), mini-columns three to a column of the
+  // stack (bits j, j+3, j+6 of its 9).
+  constexpr std::uint64_t kRow0 = 0x1249249, kRow1 = kRow0 << 1, kRow2 = kRow0 << 2;
+  constexpr std::uint64_t kCol0 = std::uint64_t{0x1C0E07} << 32, kCol1 = kCol0 << 3,
+                          kCol2 = kCol0 << 6;
   std::uint64_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, c1 = 0, c2 = 0, c3 = 0, c4 = 0;
-  std::uint64_t inPlay[9], certain[9];
+  std::uint64_t triads[9], certain[9];
   for (int d = 0; d < 9; ++d) {
-    const std::uint64_t x = h[d] | std::uint64_t{v[d]} << 32;
-    const std::uint64_t c = hCertain[d] | std::uint64_t{vCertain[d]} << 32;
-    inPlay[d] = x;
+    // Mini-rows at bit 9 * band + triad, mini-columns at 32 + 9 * stack + triad.
+    const std::uint64_t x = (s.triads[0][d] | s.triads[1][d] << 9 | s.triads[2][d] << 18) |
+                            std::uint64_t{s.triads[3][d] | s.triads[4][d] << 9 |
+                                          static_cast<unsigned>(s.triads[5][d]) << 18}
+                                << 32;
+    triads[d] = x;
+    const std::uint64_t rowOthers = ((x >> 1) & (kRow0 | kRow1)) | ((x << 2) & kRow2) |
+                                    ((x >> 2) & kRow0) | ((x << 1) & (kRow1 | kRow2));
+    const std::uint64_t columnOthers = ((x >> 3) & (kCol0 | kCol1)) | ((x << 6) & kCol2) |
+                                       ((x >> 6) & kCol0) | ((x << 3) & (kCol1 | kCol2));
+    const std::uint64_t c = x & ~(rowOthers | columnOthers);
     certain[d] = c;
     p4 |= p3 & x;
     p3 |= p2 & x;
@@ -304,41 +204,39 @@ int BandEngine::TriadStep(State& s) {
     c2 |= c1 & c;
     c1 |= c;
   }
-  constexpr std::uint64_t kAllTriads = kTriadStarts * 7ull | std::uint64_t{band::kAll} << 32;
   if ((~p3 & kAllTriads) || c4) return -1;
   // Triads with three digits in play not all certain yet, or three certain and more in play.
   const std::uint64_t work = (p3 & ~p4 & ~c3) | (c3 & p4);
   if (!work) return 0;
-  alignas(64) std::uint32_t clear[3][16] = {};
   int changed = 0;
   for (int d = 0; d < 9; ++d) {
-    for (std::uint64_t x = inPlay[d] & ~certain[d] & work; x; x &= x - 1) {
+    for (std::uint64_t x = triads[d] & ~certain[d] & work; x; x &= x - 1) {
       const int i = __builtin_ctzll(x);
       const bool drop = (c3 >> i) & 1;
+      std::uint32_t clear[3] = {};
       if (i < 32) {
-        const int b = i % 3, p = i - b;  // the mini-row's first cell
+        const int b = i / 9, p = 9 * ((i % 9) / 3) + 3 * (i % 3);  // the mini-row's first cell
         const std::uint32_t triad = 7u << p;
-        clear[b][d] |= drop ? triad : (band::RowOf(p) | band::BoxOf(p)) & ~triad;
+        clear[b] = drop ? triad : (band::RowOf(p) | band::BoxOf(p)) & ~triad;
       } else {
-        const int b = (i - 32) / 9, column = (i - 32) % 9;
+        const int st = (i - 32) / 9, b = (i - 32) % 9 / 3, column = 3 * st + (i - 32) % 3;
         const std::uint32_t triad = 0x40201u << column;
         for (int ob = 0; ob < 3; ++ob) {
-          if (ob == b) {
-            clear[ob][d] |= drop ? triad : band::BoxOf(column) & ~triad;
-          } else if (!drop) {
-            clear[ob][d] |= triad;
+          if (drop) {
+            clear[ob] = ob == b ? triad : 0;
+          } else {
+            clear[ob] = ob == b ? band::BoxOf(column) & ~triad : triad;
           }
         }
       }
+      for (int b = 0; b < 3; ++b) {
+        if (s.places[b][d] & clear[b]) {
+          s.places[b][d] &= ~clear[b];
+          s.dirty |= 1u << (9 * b + d);
+          s.columns |= 1u << d;
+        }
+      }
       ++changed;
-    }
-  }
-  for (int b = 0; b < 3; ++b) {
-    Lanes x;
-    __builtin_memcpy(&x, clear[b], sizeof x);
-    if (NonZero(s.places[b] & x)) {
-      s.places[b] &= ~x;
-      s.dirty |= 1u << b | kStacks;
     }
   }
   return changed;
@@ -346,21 +244,19 @@ int BandEngine::TriadStep(State& s) {
 
 bool BandEngine::Propagate(State& s) {
   while (true) {
-    if (s.dirty & 7) {
-      const int dirty = static_cast<int>(s.dirty & 7);
-      s.dirty &= ~7u;
-      if (!Sweep(s, dirty)) return false;
+    while (s.dirty) {
+      const int i = __builtin_ctz(s.dirty);
+      s.dirty &= s.dirty - 1;
+      const int b = i >= 18 ? 2 : i >= 9;
+      if (!BandStep(s, b, i - 9 * b)) return false;
     }
     int changed = NakedSingles(s);
     if (changed < 0) return false;
     if (changed > 0) continue;
     if (Solved(s)) return true;
-    if (s.dirty & kStacks) {
-      s.dirty &= ~kStacks;
-      changed = StackStep(s);
-      if (changed < 0) return false;
-      if (changed > 0) continue;
-    }
+    changed = StackSteps(s);
+    if (changed < 0) return false;
+    if (changed > 0) continue;
     changed = TriadStep(s);
     if (changed < 0) return false;
     if (changed == 0) return true;
@@ -368,66 +264,25 @@ bool BandEngine::Propagate(State& s) {
 }
 
 void BandEngine::Choose(const State& s, Branch& branch) {
-  const auto& t = band::kTables;
-  // Triads per band (lines 0..2) and stack (lines 3..5), digit by digit.
-  const Lanes v = Fold(s.places[0]) | Fold(s.places[1]) << 9 | Fold(s.places[2]) << 18;
-  const Lanes lines[6] = {BandIndex(Triads(s.places[0])), BandIndex(Triads(s.places[1])),
-                          BandIndex(Triads(s.places[2])), StackIndex(v, 0),
-                          StackIndex(v, 1),                StackIndex(v, 2)};
-  int best = -1, bestTotal = 1 << 30;
+  unsigned triads[6][9];
   for (int k = 0; k < 6; ++k) {
-    int total = 0, open = 0;
-    for (int d = 0; d < 9; ++d) {
-      const int n = t.configurations[lines[k][d]];
-      total += n;
-      open += n > 1;
-    }
-    if (open && total < bestTotal) {
-      best = k;
-      bestTotal = total;
-    }
+    for (int d = 0; d < 9; ++d) triads[k][d] = s.triads[k][d];
   }
-  int d = -1, fewest = 7;
-  for (int e = 0; e < 9; ++e) {
-    const int n = t.configurations[lines[best][e]];
-    if (n > 1 && n < fewest) {
-      d = e;
-      fewest = n;
-    }
-  }
-  branch.digit = d;
-  branch.line = best;
-  branch.count = 0;
-  for (const auto& perm : band::kPerm) {
-    unsigned used = 0;
-    for (int r = 0; r < 3; ++r) used |= 1u << (3 * r + perm[r]);
-    if ((lines[best][d] & used) == used) branch.triads[branch.count++] = used;
-  }
+  ChooseBranch(triads, branch);
 }
 
 bool BandEngine::Take(State& s, const Branch& branch, int i) {
-  const unsigned triads = branch.triads[i];
-  std::uint32_t keep[3] = {band::kAll, band::kAll, band::kAll};
-  if (branch.line < 3) {
-    keep[branch.line] = 0;
-    for (int r = 0; r < 3; ++r) {
-      for (int k = 0; k < 3; ++k) {
-        if (triads >> (3 * r + k) & 1) keep[branch.line] |= 7u << (9 * r + 3 * k);
-      }
-    }
-  } else {
-    const int st = branch.line - 3;
-    for (int b = 0; b < 3; ++b) {
-      keep[b] = ~StackCells(st) | ((triads >> (3 * b) & 7) << (3 * st)) * 0x40201u;
-    }
-  }
-  const Lanes lane = Lane(branch.digit);
+  const int d = branch.digit;
+  std::uint32_t keep[3];
+  BranchCells(branch, i, keep);
   for (int b = 0; b < 3; ++b) {
-    if (s.places[b][branch.digit] & ~keep[b]) {
-      s.places[b] &= ~(Splat(~keep[b]) & lane);
-      s.dirty |= 1u << b | kStacks;
+    const std::uint32_t f = s.places[b][d] & keep[b];
+    if (f != s.places[b][d]) {
+      s.places[b][d] = f;
+      s.dirty |= 1u << (9 * b + d);
     }
   }
+  s.columns |= 1u << d;
   return Propagate(s);
 }
 
@@ -442,9 +297,9 @@ void BandEngine::Write(const State& s, TBoard& out) const {
   }
 }
 
-TSearchResult PlainSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
+TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
   const BandEngine engine(board);
   return Driver<BandEngine>(engine, sink, limits).Run();
 }
 
-}  // namespace sudoku::engine::SUDOKU_ISA
+}  // namespace sudoku::engine

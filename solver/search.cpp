@@ -7,7 +7,7 @@
 #include "solver/cell_engine.h"
 #include "solver/search_driver.h"
 #include "solver/search_engines.h"
-#include "solver/search_isa.h"
+#include "solver/search_paths.h"
 
 namespace sudoku {
 namespace {
@@ -21,26 +21,21 @@ struct TIsa {
 };
 
 #if defined(__x86_64__)
-// The features each build's compiler flags (solver/CMakeLists.txt) let it use, as far as the
-// compilers' feature names go; every processor with AVX2 and BMI2 has the rest of x86-64-v3.
-bool RunsV3() {
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("fma") &&
-         __builtin_cpu_supports("popcnt");
-}
+// The features of x86-64-v4, as far as both compilers name them.
 bool RunsV4() {
-  return RunsV3() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
          __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
-         __builtin_cpu_supports("avx512vl");
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx2") &&
+         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("fma") && __builtin_cpu_supports("popcnt");
 }
 #endif
 
 // Widest last.
 constexpr TIsa kIsas[] = {
-    {"portable", &engine::portable::PlainSearch, [] { return true; }},
+    {"portable", &engine::BandSearch, [] { return true; }},
 #if defined(__x86_64__)
-    {"x86-64-v3", &engine::x86_64_v3::PlainSearch, &RunsV3},
-    {"x86-64-v4", &engine::x86_64_v4::PlainSearch, &RunsV4},
+    {"x86-64-v4", &engine::LaneSearch, &RunsV4},
 #endif
 };
 

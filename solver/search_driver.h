@@ -1,6 +1,7 @@
 // The depth-first search over an engine's states, shared by the engines.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "solver/search.h"
@@ -9,6 +10,13 @@ namespace sudoku::engine {
 
 // Placements tried between two looks at the stop flag; one costs about a microsecond.
 inline constexpr std::uint64_t kPollMask = 0x3F;
+
+// Bits of a 9-bit set (a table: the portable build has no popcount instruction).
+inline constexpr auto kBits9 = [] {
+  std::array<std::uint8_t, 512> bits{};
+  for (int x = 1; x < 512; ++x) bits[x] = static_cast<std::uint8_t>(bits[x >> 1] + (x & 1));
+  return bits;
+}();
 
 // The last few open cells, searched directly: each takes one of its candidates that no other open
 // cell of its row, column or block takes.
@@ -155,7 +163,7 @@ class Driver {
     int i = 0, fewest = 10;
     for (unsigned m = left; m; m &= m - 1) {
       const int j = __builtin_ctz(m);
-      const int k = __builtin_popcount(cand[j]);
+      const int k = kBits9[cand[j]];
       if (k < fewest) {
         i = j;
         fewest = k;

@@ -1,0 +1,104 @@
+// What the two band engines share: the layout of a band, its tables, and the branch they take when
+// counting. Both engines apply the same rules until nothing more follows; such a closure does not
+// depend on the order the rules ran in, so on the same board both reach the same states, choose the
+// same branches and find the same solutions.
+//
+// The rules hold for boards whose givens are digits 1..9 that never repeat in a row, column or
+// block: there every row, column and block ends up holding each digit exactly once.
+//   - Each digit takes the three rows of a band in three different blocks: one of six row-to-block
+//     permutations, its configurations in the band. Likewise it takes the three bands of a stack in
+//     three different columns of the stack. A mini-row (the three cells of a row within a block) or
+//     mini-column that no configuration uses loses the digit: locked candidates, and hidden singles
+//     of blocks.
+//   - A row left with one place for a digit, or a column, gets it (hidden singles); so does a cell
+//     left with one digit (naked singles).
+//   - Each mini-row and mini-column holds exactly three digits (the triad rule, see TriadStep).
+// The ideas come from JCZSolve (band bitboards) and tdoku's write-up (triads, configurations,
+// branching on a band's digit); the code is our own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace sudoku::engine {
+
+// Bit p of a band (0..26) is row p / 9 of the band, column p % 9, so cell 27 * band + p is the
+// cell's row-major index and the lowest bit of the lowest band with open cells is the first cell.
+namespace band {
+
+inline constexpr std::uint32_t kAll = 0x7FFFFFF;
+
+constexpr std::uint32_t RowOf(int p) {
+  return 0x1FFu << (9 * (p / 9));
+}
+constexpr std::uint32_t ColumnOf(int p) {
+  return 0x40201u << (p % 9);
+}
+constexpr std::uint32_t BoxOf(int p) {
+  return 0x1C0E07u << (3 * ((p % 9) / 3));
+}
+constexpr std::uint32_t StackCells(int st) {
+  return 0x1C0E07u << (3 * st);
+}
+
+// The triads of a band or a stack as a 9-bit set, bit 3 * line + block: line is a row of the band
+// (or a band of the stack), block a block of the band (or a column of the stack). A triad is in
+// play for a digit while one of its cells may take the digit.
+inline constexpr int kPerm[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                    {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+
+struct Tables {
+  std::array<std::uint8_t, 512> blocksOfRow{};     // the blocks a 9-bit row touches
+  std::array<std::uint16_t, 512> single{};         // a 9-bit row with exactly one bit, else 0
+  std::array<std::uint16_t, 512> permutable{};     // triads that some permutation uses
+  std::array<std::uint8_t, 512> configurations{};  // how many permutations the triads allow
+  std::array<std::uint32_t, 512> triadCells{};     // band triads as cells
+  std::array<std::uint32_t, 27> peers{};           // row and block within the band, not the cell
+};
+
+constexpr Tables MakeTables() {
+  Tables t;
+  for (int x = 0; x < 512; ++x) {
+    for (int k = 0; k < 3; ++k) {
+      if (x & (7 << (3 * k))) t.blocksOfRow[x] |= static_cast<std::uint8_t>(1 << k);
+      for (int r = 0; r < 3; ++r) {
+        if (x & (1 << (3 * r + k))) t.triadCells[x] |= 7u << (9 * r + 3 * k);
+      }
+    }
+    if (x != 0 && (x & (x - 1)) == 0) t.single[x] = static_cast<std::uint16_t>(x);
+    unsigned used = 0;
+    for (const auto& perm : kPerm) {
+      unsigned triads = 0;
+      for (int r = 0; r < 3; ++r) triads |= 1u << (3 * r + perm[r]);
+      if ((x & triads) == triads) {
+        used |= triads;
+        ++t.configurations[x];
+      }
+    }
+    t.permutable[x] = static_cast<std::uint16_t>(used);
+  }
+  for (int p = 0; p < 27; ++p) t.peers[p] = (RowOf(p) | BoxOf(p)) & ~(1u << p);
+  return t;
+}
+
+inline constexpr Tables kTables = MakeTables();
+
+}  // namespace band
+
+// The configurations of one digit in one band (line 0..2) or stack (line 3..5), each as its
+// triads; the search takes them one by one.
+struct TBranch {
+  int digit, line, count;
+  unsigned triads[6];
+};
+
+// For counting: a digit of the band or stack with the fewest configurations over all digits, one
+// with the fewest of them there, so that each side of the branch is as constrained as possible.
+// triads[line][digit] are the triads the digit has in play; some digit has two configurations or
+// more.
+void ChooseBranch(const unsigned (&triads)[6][9], TBranch& branch);
+
+// The cells of each band that configuration i of the branch leaves to its digit.
+void BranchCells(const TBranch& branch, int i, std::uint32_t (&keep)[3]);
+
+}  // namespace sudoku::engine
