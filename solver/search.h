@@ -34,6 +34,10 @@ struct TSearchLimits {
   // When set, holds the number of solutions found so far, refreshed as often as stop is polled
   // and exact when the search returns; another thread may read it while the search runs.
   std::atomic<std::int64_t>* progress = nullptr;
+  // Threads that may share out the count of the solutions past the print cap (the printed ones
+  // always come from the calling thread, in order). Helpers start only once a count has run for
+  // about a millisecond, and all are gone when the search returns.
+  int threads = 1;
 };
 
 struct TSearchResult {
