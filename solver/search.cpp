@@ -39,17 +39,16 @@ constexpr TIsa kIsas[] = {
 #endif
 };
 
-// The widest build this processor runs, unless SUDOKU_ISA names another one it runs (read once).
-PlainSearchFn Chosen() {
-  static const PlainSearchFn chosen = [] {
+const TIsa& Chosen() {
+  static const TIsa& chosen = []() -> const TIsa& {
     const char* wanted = std::getenv("SUDOKU_ISA");
-    PlainSearchFn widest = kIsas[0].search;
+    const TIsa* widest = &kIsas[0];
     for (const TIsa& isa : kIsas) {
       if (!isa.runs()) continue;
-      if (wanted != nullptr && isa.name == wanted) return isa.search;
-      widest = isa.search;
+      if (wanted != nullptr && isa.name == wanted) return isa;
+      widest = &isa;
     }
-    return widest;
+    return *widest;
   }();
   return chosen;
 }
@@ -92,9 +91,11 @@ void AddIsas(std::vector<TSearchEngine>& engines, std::index_sequence<k...>) {
 
 TSearchResult EnhancedSearch(const TBoard& board, TSolutionSink& sink,
                              const TSearchLimits& limits) {
-  if (IsPlain(board)) return Chosen()(board, sink, limits);
+  if (IsPlain(board)) return Chosen().search(board, sink, limits);
   return CellSearch(board, sink, limits);
 }
+
+std::string_view SearchPath() { return Chosen().name; }
 
 std::span<const TSearchEngine> SearchEngines() {
   static const std::vector<TSearchEngine> engines = [] {
