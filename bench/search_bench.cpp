@@ -1,5 +1,5 @@
 // Times the search: per puzzle against the literal search, solutions per second on boards with
-// many solutions, and how long a stop takes to end a run. Plain harness: each figure is a median
+// many solutions, how long a stop takes to end a run, and a count shared out among threads. Plain harness: each figure is a median
 // over repeated runs after a warm-up run. "counting" runs print nothing (the count alone is seen,
 // so the search may branch where it likes); "printing" runs pass every block to a sink that drops
 // it, so the search keeps the row-major order.
@@ -7,6 +7,7 @@
 //   sudoku-search-bench [--data DIR] [--repeat N] [--literal-sample N] [--literal-budget SEC]
 //   sudoku-search-bench --generate SEED   (prints many-solution boards as puzzle:count)
 //   sudoku-search-bench --median-of FILE  (median µs per puzzle of FILE, every solution counted)
+//   sudoku-search-bench --threads-only [--data DIR] [--repeat N]  (stop latency, shared counts)
 //   sudoku-search-bench --versus [--paths] [--peer NAME=LIB.so]... [--data DIR] [--repeat N]
 //       (the search beside each build of its band engine (--paths) and peers loaded from shared
 //       objects, puzzle by puzzle in one process)
@@ -202,10 +203,19 @@ void Rates(const std::string& dir) {
   }
 }
 
-void StopLatency(int trials) {
-  std::printf("\n== Stop latency on the empty board (%d stops at random moments)\n", trials);
+void StopLatency(int trials, int threads) {
+  std::printf("\n== Stop latency on the empty board (%d stops at random moments, 2 to 40 ms in)\n",
+              trials);
   std::mt19937 rng(7);
-  for (const bool printing : {true, false}) {
+  struct Mode {
+    const char* name;
+    std::int64_t cap;
+    int threads;
+  };
+  const Mode modes[] = {{"printing", sudoku::kNoPrintCap, 1},
+                        {"counting", 0, 1},
+                        {"counting", 0, threads}};
+  for (const Mode& mode : modes) {
     std::vector<double> latency;
     for (int t = 0; t < trials; ++t) {
       std::atomic<bool> stop{false};
@@ -217,14 +227,68 @@ void StopLatency(int trials) {
         requested = Clock::now();
         stop.store(true);
       });
-      TBoard empty{};
-      sudoku::EnhancedSearch(empty, sink, {printing ? sudoku::kNoPrintCap : 0, &stop, nullptr});
+      sudoku::TSearchLimits limits{mode.cap, &stop, nullptr};
+      limits.threads = mode.threads;
+      sudoku::EnhancedSearch(TBoard{}, sink, limits);
       const auto returned = Clock::now();
       stopper.join();
       latency.push_back(Seconds(returned - requested));
     }
-    std::printf("%-10s median %8.1f µs, max %8.1f µs\n", printing ? "printing" : "counting",
-                Median(latency) * 1e6, *std::max_element(latency.begin(), latency.end()) * 1e6);
+    std::printf("%-10s %d thread%s  median %8.1f µs, max %8.1f µs\n", mode.name, mode.threads,
+                mode.threads > 1 ? "s" : " ", Median(latency) * 1e6,
+                *std::max_element(latency.begin(), latency.end()) * 1e6);
+  }
+}
+
+// One count with the given threads; its wall time.
+double TimeThreads(const TBoard& board, int threads, std::int64_t* count) {
+  sudoku::TNullSink sink;
+  sudoku::TSearchLimits limits{0, nullptr, nullptr};
+  limits.threads = threads;
+  const auto start = Clock::now();
+  *count = sudoku::EnhancedSearch(board, sink, limits).SolutionCount;
+  return Seconds(Clock::now() - start);
+}
+
+// A single board's count shared out among threads: the serg set puzzle after puzzle (each far too
+// small to share: helpers start only after a millisecond of counting) and the boards of
+// huge-counts.txt. Runs alternate between one thread and `threads`; medians of `repeat`.
+void Threads(const std::string& dir, int threads, int repeat) {
+  std::printf("\n== One board's count shared out among %d threads (median of %d runs)\n", threads,
+              repeat);
+  std::printf("%-30s %12s %12s %12s %8s\n", "board", "solutions", "1 thread s",
+              "threads s", "speed-up");
+  const auto serg = Load(dir + "/serg-many-solutions.txt");
+  if (!serg.empty()) {
+    std::vector<double> one, many;
+    std::int64_t total = 0;
+    for (int r = 0; r < repeat; ++r) {
+      for (const int n : {1, threads}) {
+        double t = 0;
+        total = 0;
+        for (const auto& p : serg) {
+          std::int64_t count = 0;
+          t += TimeThreads(p.board, n, &count);
+          total += count;
+        }
+        (n == 1 ? one : many).push_back(t);
+      }
+    }
+    std::printf("%-30s %12lld %12.3f %12.3f %7.2fx\n",
+                ("serg-many-solutions (" + std::to_string(serg.size()) + ")").c_str(),
+                static_cast<long long>(total), Median(one), Median(many),
+                Median(one) / Median(many));
+  }
+  for (const auto& p : Load(std::string(SUDOKU_BENCH_DATA) + "/huge-counts.txt")) {
+    std::vector<double> one, many;
+    std::int64_t count = 0;
+    for (int r = 0; r < repeat; ++r) {
+      one.push_back(TimeThreads(p.board, 1, &count));
+      many.push_back(TimeThreads(p.board, threads, &count));
+    }
+    std::printf("%-30.30s %12lld %12.3f %12.3f %7.2fx\n", p.text.c_str(),
+                static_cast<long long>(count), Median(one), Median(many),
+                Median(one) / Median(many));
   }
 }
 
@@ -371,13 +435,13 @@ int main(int argc, char** argv) {
   std::string dir = SUDOKU_BENCH_DATA;
   int repeat = 5, sample = 20;
   double budget = 10;
-  bool versus = false, paths = false;
+  bool versus = false, paths = false, threadsOnly = false;
   std::vector<Peer> peers;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : "";
-    if (arg == "--versus" || arg == "--paths") {
-      (arg == "--versus" ? versus : paths) = true;
+    if (arg == "--versus" || arg == "--paths" || arg == "--threads-only") {
+      (arg == "--versus" ? versus : arg == "--paths" ? paths : threadsOnly) = true;
       continue;
     }
     if (arg == "--median-of") {
@@ -417,9 +481,16 @@ int main(int argc, char** argv) {
     Versus(dir, repeat, contenders);
     return 0;
   }
+  const int threads = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+  if (threadsOnly) {
+    StopLatency(20, threads);
+    Threads(dir, threads, repeat);
+    return 0;
+  }
   Sets(dir, repeat);
   AgainstLiteral(dir, sample, budget, repeat);
   Rates(dir);
-  StopLatency(20);
+  StopLatency(20, threads);
+  Threads(dir, threads, 3);
   return 0;
 }

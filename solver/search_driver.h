@@ -3,6 +3,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,7 @@ class Driver {
       : engine_(engine), sink_(sink), limits_(limits) {}
 
   TSearchResult Run() {
+    start_ = std::chrono::steady_clock::now();
     State s;
     if (engine_.Start(s)) {
       if (Printing()) {
@@ -67,6 +69,10 @@ class Driver {
   // False when the search must end now.
   bool Poll() {
     if ((++nodes_ & kPollMask) != 0) return true;
+    if (!pool_ && limits_.threads > 1 && !Printing() &&
+        std::chrono::steady_clock::now() - start_ >= kShareAfter) {
+      StartPool();
+    }
     if (pool_) {
       Flush();
       if (pool_->stopped.load(std::memory_order_relaxed)) result_.Stopped = true;
@@ -115,7 +121,6 @@ class Driver {
       return;
     }
     if (!Poll()) return;
-    if (!pool_ && limits_.threads > 1 && nodes_ >= kShareAfter) StartPool();
     typename Engine::Branch branch;
     engine_.Choose(s, branch);
     if (limits_.threads == 1) {
@@ -246,12 +251,12 @@ class Driver {
     return alive;
   }
 
-  // Sharing the count among threads. The search starts alone; once it has visited kShareAfter
-  // nodes the other threads start, and whenever one of them waits for work a thread that is
-  // counting hands over the shallowest subtree it has not begun, instead of searching it itself.
-  // Each thread counts in a Driver of its own and adds its count to `found` as it goes, which also
-  // feeds progress.
-  static constexpr std::uint64_t kShareAfter = 2048;
+  // Sharing the count among threads. The search starts alone; once it has counted for kShareAfter
+  // the other threads start (so that most boards, counted sooner, never pay for them), and
+  // whenever one of them waits for work a thread that is counting hands over the shallowest
+  // subtree it has not begun, instead of searching it itself. Each thread counts in a Driver of its
+  // own and adds its count to `found` as it goes, which also feeds progress.
+  static constexpr std::chrono::milliseconds kShareAfter{2};
 
   // A subtree of the residual cells.
   struct Part {
@@ -401,6 +406,7 @@ class Driver {
   TSearchResult result_;
   TBoard board_{};
   std::uint64_t nodes_ = 0;
+  std::chrono::steady_clock::time_point start_;
   Pool* pool_ = nullptr;         // the threads sharing the count, once they have started
   std::unique_ptr<Pool> owned_;  // in the first thread
   std::int64_t flushed_ = 0;     // solutions already in pool_->found
