@@ -1,8 +1,8 @@
 // Times the search: per puzzle against the literal search, solutions per second on boards with
-// many solutions, how long a stop takes to end a run, and a count shared out among threads. Plain harness: each figure is a median
-// over repeated runs after a warm-up run. "counting" runs print nothing (the count alone is seen,
-// so the search may branch where it likes); "printing" runs pass every block to a sink that drops
-// it, so the search keeps the row-major order.
+// many solutions, how long a stop takes to end a run, and a count shared out among threads. Plain
+// harness: each figure is a median over repeated runs after a warm-up run. "counting" runs print
+// nothing (the count alone is seen, so the search may branch where it likes); "printing" runs pass
+// every block to a sink that drops it, so the search keeps the row-major order.
 //
 //   sudoku-search-bench [--data DIR] [--repeat N] [--literal-sample N] [--literal-budget SEC]
 //   sudoku-search-bench --generate SEED   (prints many-solution boards as puzzle:count)
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "reference/literal_search.h"
+#include "reference/puzzle_text.h"
 #include "solver/search_engines.h"
 
 namespace {
@@ -48,13 +49,7 @@ std::vector<Puzzle> Load(const std::string& path) {
   std::string line;
   while (std::getline(in, line)) {
     if (line.size() < 81 || line[0] == '#') continue;
-    Puzzle p;
-    p.text = line.substr(0, 81);
-    for (int k = 0; k < 81; ++k) {
-      const char ch = line[k];
-      p.board[k] = static_cast<std::int8_t>(ch >= '1' && ch <= '9' ? ch - '0' : 0);
-    }
-    puzzles.push_back(p);
+    puzzles.push_back({line.substr(0, 81), sudoku::BoardOf(line)});
   }
   return puzzles;
 }
@@ -154,7 +149,9 @@ void AgainstLiteral(const std::string& dir, int sample, double budget, int repea
               "literal ms", "fast µs", "median ratio", "min ratio", "printing µs", "its ratio");
   for (const char* set : {"17-clue", "magictour-top1465", "forum-hardest-1106"}) {
     auto puzzles = Load(dir + "/" + set + ".txt");
-    if (puzzles.size() > static_cast<std::size_t>(sample)) puzzles.resize(sample);
+    if (puzzles.size() > static_cast<std::size_t>(sample)) {
+      puzzles.resize(static_cast<std::size_t>(sample));
+    }
     if (puzzles.empty()) continue;
     std::vector<double> literal, fast, ratio, printing, printingRatio;
     std::vector<std::string> unfinished;
@@ -212,9 +209,8 @@ void StopLatency(int trials, int threads) {
     std::int64_t cap;
     int threads;
   };
-  const Mode modes[] = {{"printing", sudoku::kNoPrintCap, 1},
-                        {"counting", 0, 1},
-                        {"counting", 0, threads}};
+  const Mode modes[] = {
+      {"printing", sudoku::kNoPrintCap, 1}, {"counting", 0, 1}, {"counting", 0, threads}};
   for (const Mode& mode : modes) {
     std::vector<double> latency;
     for (int t = 0; t < trials; ++t) {
@@ -256,8 +252,8 @@ double TimeThreads(const TBoard& board, int threads, std::int64_t* count) {
 void Threads(const std::string& dir, int threads, int repeat) {
   std::printf("\n== One board's count shared out among %d threads (median of %d runs)\n", threads,
               repeat);
-  std::printf("%-30s %12s %12s %12s %8s\n", "board", "solutions", "1 thread s",
-              "threads s", "speed-up");
+  std::printf("%-30s %12s %12s %12s %8s\n", "board", "solutions", "1 thread s", "threads s",
+              "speed-up");
   const auto serg = Load(dir + "/serg-many-solutions.txt");
   if (!serg.empty()) {
     std::vector<double> one, many;
@@ -303,12 +299,14 @@ void Generate(unsigned seed) {
       int digits[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
       std::shuffle(std::begin(digits), std::end(digits), rng);
       TBoard board{};
-      for (int k = 0; k < 81; ++k) board[k] = static_cast<std::int8_t>(digits[kSolved[k] - '1']);
-      std::vector<int> order(81);
-      for (int k = 0; k < 81; ++k) order[k] = k;
+      for (std::size_t k = 0; k < board.size(); ++k) {
+        board[k] = static_cast<std::int8_t>(digits[kSolved[k] - '1']);
+      }
+      std::vector<std::size_t> order(81);
+      for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
       std::shuffle(order.begin(), order.end(), rng);
       std::int64_t count = 1;
-      for (const int cell : order) {
+      for (const std::size_t cell : order) {
         board[cell] = 0;
         TimeSearch(board, false, &count);
         if (count >= target) break;
@@ -395,7 +393,7 @@ void Versus(const std::string& dir, int repeat, const std::vector<Contender>& co
     std::size_t differ = 0;
     for (const auto& p : puzzles) {
       char text[82];
-      for (int k = 0; k < 81; ++k) {
+      for (std::size_t k = 0; k < 81; ++k) {
         text[k] = p.board[k] != 0 ? static_cast<char>('0' + p.board[k]) : '.';
       }
       text[81] = 0;

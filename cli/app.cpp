@@ -2,13 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "cli/options.h"
 #include "cli/output.h"
-#include "cli/puzzle_line.h"
 #include "run/convert.h"
 #include "run/presets.h"
+#include "run/puzzle_line.h"
 #include "run/solve_run.h"
 
 #ifndef SUDOKU_VERSION
@@ -221,38 +222,41 @@ class App {
       Raise(kExitRefused);
       return true;
     }
+    std::optional<TCellValues> values;
     try {
-      if (o_.summary) {
-        TNullReport none;
-        const TRunSummary s = SolveRun(puzzle.cells, o_.run, none, TRunControl{0, &stop_});
-        if (!stop_.load()) report_.WriteRaw(SummaryLine(puzzle, s));
-      } else {
-        SolveRun(puzzle.cells, o_.run, report_, TRunControl{o_.maxPrinted, &stop_});
-      }
+      values = ParseCellValues(puzzle.cells);
     } catch (const EConvertError& error) {
       SayError(io_.err, where, error.Message());
       Raise(kExitRefused);
+    }
+    if (values && o_.summary) {
+      TNullReport none;
+      const TRunSummary s =
+          SolveRun(*values, o_.run, none, TSearchLimits{.maxPrinted = 0, .stop = &stop_});
+      if (!stop_.load()) report_.WriteRaw(SummaryLine(*values, s));
+    } else if (values) {
+      SolveRun(*values, o_.run, report_,
+               TSearchLimits{.maxPrinted = o_.maxPrinted, .stop = &stop_});
     }
     report_.Flush();
     return !stop_.load();
   }
 
-  static std::string SummaryLine(const TPuzzleLine& puzzle, const TRunSummary& s) {
+  static std::string SummaryLine(const TCellValues& values, const TRunSummary& s) {
     std::string line;
-    for (const std::string& text : puzzle.cells) {
-      const int value = ParseCellValue(text);
+    for (const std::int8_t value : values) {
       line += value == 0 ? '.' : static_cast<char>('0' + value);
     }
     // A grid complete before the search is its own one solution, as the search would find it;
     // with the search switched off, the count of an incomplete grid is unknown.
     std::string solutions = "-";
-    if (s.searched) {
-      solutions = std::to_string(s.solutions);
-    } else if (s.filled == 81) {
+    if (s.Searched) {
+      solutions = std::to_string(s.SolutionCount);
+    } else if (s.FilledCount == 81) {
       solutions = "1";
     }
-    line += ' ' + std::to_string(s.givens) + ' ' + std::to_string(s.filled) + ' ' + solutions +
-            '\n';
+    line += ' ' + std::to_string(s.GivenCount) + ' ' + std::to_string(s.FilledCount) + ' ' +
+            solutions + '\n';
     return line;
   }
 

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   // program at once, should it be stuck writing to a reader that never reads.
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);  // the top bit of an int
   sigemptyset(&action.sa_mask);
   // A shell that starts us in the background has SIGINT ignored; it stays that way.
   struct sigaction previous {};

@@ -61,8 +61,8 @@ std::optional<TUsageError> ApplyValue(TCliOptions& o, std::string_view name,
     o.maxPrinted = n;
   } else if (name == "--preset") {
     if (FindPreset(value) == nullptr) {
-      return TUsageError{"unknown preset '" + std::string(value) +
-                         "'; the presets are " + PresetList()};
+      return TUsageError{"unknown preset '" + std::string(value) + "'; the presets are " +
+                         PresetList()};
     }
     o.presets.emplace_back(value);
   }

@@ -42,8 +42,4 @@ class TStreamReport final : public TReport {
   int error_ = 0;
 };
 
-// The UTF-8 text of a Windows-1253 byte string.
-std::string Windows1253ToUtf8(std::string_view text);
-void AppendUtf8(std::string& utf8, std::string_view windows1253);
-
 }  // namespace sudoku::cli

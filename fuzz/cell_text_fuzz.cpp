@@ -62,7 +62,8 @@ std::optional<std::int32_t> Reference(std::string_view text) {
 
 std::string Shown(std::string_view text) {
   std::string shown;
-  for (const unsigned char ch : text) {
+  for (const char byte : text) {
+    const auto ch = static_cast<unsigned char>(byte);
     char hex[5];
     std::snprintf(hex, sizeof hex, "\\x%02x", ch);
     shown += ch >= 0x20 && ch < 0x7f ? std::string(1, static_cast<char>(ch)) : hex;

@@ -46,7 +46,9 @@ class TRecordingReport final : public sudoku::TReport {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t flags = data[0];
-  const sudoku::TRunOptions options{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
+  const sudoku::TRunOptions options{.showBasicSteps = (flags & 1) != 0,
+                                    .runEnhanced = (flags & 2) != 0,
+                                    .runBasic = (flags & 4) != 0};
   const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   std::array<std::string, 81> cells;
   std::size_t from = 0;
@@ -71,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto& watchdog = sudoku::fuzz::TWatchdog::Instance();
   std::atomic<bool>& stop = watchdog.Arm(5ms);
   try {
-    sudoku::SolveRun(cells, options, report, sudoku::TRunControl{20, &stop});
+    sudoku::SolveRun(cells, options, report,
+                     sudoku::TSearchLimits{.maxPrinted = 20, .stop = &stop});
     watchdog.Disarm();
     FUZZ_CHECK(firstError.empty(), "a run past a text that is not a cell value: " + firstError);
     FUZZ_CHECK(report.clears == 1, "the report was not cleared");

@@ -18,9 +18,9 @@ class Literal {
       result.Stopped = true;
       return;
     }
-    int cell = 0;
-    while (cell < 81 && b[cell] != 0) ++cell;
-    if (cell == 81) {
+    std::size_t cell = 0;
+    while (cell < b.size() && b[cell] != 0) ++cell;
+    if (cell == b.size()) {
       ++result.SolutionCount;
       if (result.Printed < limits_.maxPrinted) {
         ++result.Printed;

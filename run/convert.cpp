@@ -66,8 +66,17 @@ std::int32_t ParseCellText(std::string_view text) {
 
 std::int8_t ParseCellValue(std::string_view text) {
   const std::int32_t value = ParseCellText(text);
-  if (value < 0 || value > 9) throw EConvertError(Quoted(text) + "is not a valid cell value (0 to 9)");
+  if (value < 0 || value > 9)
+    throw EConvertError(Quoted(text) + "is not a valid cell value (0 to 9)");
   return static_cast<std::int8_t>(value);
+}
+
+TCellValues ParseCellValues(std::span<const std::string, 81> cellTexts) {
+  TCellValues cells;
+  for (std::size_t k = 0; k < cells.values_.size(); ++k) {
+    cells.values_[k] = ParseCellValue(cellTexts[k]);
+  }
+  return cells;
 }
 
 }  // namespace sudoku

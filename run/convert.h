@@ -1,8 +1,10 @@
 // Cell text to number, with the messages the window shows for a text it refuses.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,5 +32,25 @@ std::int32_t ParseCellText(std::string_view text);
 // ParseCellText, and a value outside 0..9 is refused too:
 // "'<text>' is not a valid cell value (0 to 9)".
 std::int8_t ParseCellValue(std::string_view text);
+
+class TCellValues;
+
+// ParseCellValue on every text in row-major order; the first that fails names the message.
+TCellValues ParseCellValues(std::span<const std::string, 81> cellTexts);
+
+// The 81 cell values row by row, each 0..9. Only ParseCellValues makes them, so that whatever
+// starts from them never meets a value outside a cell's range.
+class TCellValues {
+ public:
+  std::int8_t operator[](std::size_t k) const { return values_[k]; }
+  auto begin() const { return values_.begin(); }
+  auto end() const { return values_.end(); }
+
+ private:
+  TCellValues() = default;
+  friend TCellValues ParseCellValues(std::span<const std::string, 81> cellTexts);
+
+  std::array<std::int8_t, 81> values_{};
+};
 
 }  // namespace sudoku

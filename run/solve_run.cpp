@@ -2,21 +2,40 @@
 
 #include <charconv>
 
-#include "run/convert.h"
 #include "run/texts.h"
 #include "solver/basic.h"
+#include "solver/board.h"
+#include "solver/work_grid.h"
 
 namespace sudoku {
 namespace {
 
-std::string WithNumber(std::string_view prefix, std::int64_t number,
-                       std::string_view suffix = {}) {
+// Everything one run holds; it lives for one call of SolveRun.
+struct TRunState : TBasicState {
+  TRunState(const TRunOptions& runOptions, TReport& runReport)
+      : options(runOptions), report(runReport) {}
+
+  TRunOptions options;
+  TReport& report;
+  TBoard board{};
+  std::int64_t SolutionCount = 0;
+};
+
+std::string WithNumber(std::string_view prefix, std::int64_t number, std::string_view suffix = {}) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
   std::string line;
   line.reserve(prefix.size() + static_cast<std::size_t>(end - digits) + suffix.size());
   line.append(prefix).append(digits, end).append(suffix);
   return line;
+}
+
+// The step header with FilledCount and the nine rows of the working grid.
+void PrintGrid(TRunState& s) {
+  s.report.Add(WithNumber(texts::kStepOpen, s.FilledCount, texts::kStepClose));
+  for (int row = 1; row <= 9; ++row) {
+    s.report.Add(GridRowLine(&s.grid.cells[row - 1][0][TWorkGrid::kValue], 11));
+  }
 }
 
 class StepPrinter final : public TPlacementListener {
@@ -34,7 +53,7 @@ class SolutionPrinter final : public TSolutionSink {
   void OnSolution(const TBoard& solution, std::int64_t number) override {
     report_.Add(texts::kSeparator);
     report_.Add(WithNumber(texts::kSolutionOpen, number, texts::kSolutionClose));
-    for (int row = 0; row < 9; ++row) report_.Add(GridRowLine(&solution[9 * row]));
+    for (std::size_t row = 0; row < 9; ++row) report_.Add(GridRowLine(&solution[9 * row]));
   }
 
  private:
@@ -55,7 +74,7 @@ void RunBasicTechnique(TRunState& s) {
   s.report.Add(texts::kSeparator);
 }
 
-void RunEnhancedTechnique(TRunState& s, const TRunControl& control, TRunSummary& summary) {
+void RunEnhancedTechnique(TRunState& s, const TSearchLimits& limits, TRunSummary& summary) {
   for (int row = 1; row <= 9; ++row) {
     for (int column = 1; column <= 9; ++column) {
       s.board[CellIndex(row, column)] = s.grid.Value(row, column);
@@ -63,13 +82,12 @@ void RunEnhancedTechnique(TRunState& s, const TRunControl& control, TRunSummary&
   }
   s.SolutionCount = 0;
   SolutionPrinter printer(s.report);
-  const TSearchResult found =
-      EnhancedSearch(s.board, printer, TSearchLimits{control.maxPrinted, control.stop, control.progress});
+  const TSearchResult found = EnhancedSearch(s.board, printer, limits);
   s.SolutionCount = found.SolutionCount;
-  summary.searched = true;
-  summary.solutions = found.SolutionCount;
-  summary.printed = found.Printed;
-  summary.stopped = found.Stopped;
+  summary.Searched = true;
+  summary.SolutionCount = found.SolutionCount;
+  summary.Printed = found.Printed;
+  summary.Stopped = found.Stopped;
 
   if (found.Stopped) {
     s.report.Add(texts::kSeparator);
@@ -77,7 +95,7 @@ void RunEnhancedTechnique(TRunState& s, const TRunControl& control, TRunSummary&
   }
   if (found.SolutionCount > found.Printed) {
     s.report.Add(texts::kSeparator);
-    s.report.Add(WithNumber(texts::kShownOpen, control.maxPrinted, texts::kShownClose));
+    s.report.Add(WithNumber(texts::kShownOpen, limits.maxPrinted, texts::kShownClose));
   }
   if (s.SolutionCount > 1) {
     s.report.Add(texts::kSeparator);
@@ -107,18 +125,16 @@ std::string GridRowLine(const std::int8_t* values, int stride) {
   return line;
 }
 
-void PrintGrid(TRunState& s) {
-  s.report.Add(WithNumber(texts::kStepOpen, s.FilledCount, texts::kStepClose));
-  for (int row = 1; row <= 9; ++row) {
-    s.report.Add(GridRowLine(&s.grid.cells[row - 1][0][TWorkGrid::kValue], 11));
-  }
+TRunSummary SolveRun(std::span<const std::string, 81> cellTexts, const TRunOptions& options,
+                     TReport& report, const TSearchLimits& limits) {
+  return SolveRun(ParseCellValues(cellTexts), options, report, limits);
 }
 
-TRunSummary SolveRun(std::span<const std::string, 81> cellTexts, const TRunOptions& options,
-                     TReport& report, const TRunControl& control) {
+TRunSummary SolveRun(const TCellValues& values, const TRunOptions& options, TReport& report,
+                     const TSearchLimits& limits) {
   TRunState s(options, report);
   for (int k = 0; k < 81; ++k) {
-    s.grid.Value(k / 9 + 1, k % 9 + 1) = ParseCellValue(cellTexts[k]);
+    s.grid.Value(k / 9 + 1, k % 9 + 1) = values[static_cast<std::size_t>(k)];
   }
 
   report.Clear();
@@ -129,19 +145,19 @@ TRunSummary SolveRun(std::span<const std::string, 81> cellTexts, const TRunOptio
   }
   s.PrevCandidateTotal = 729;
   TRunSummary summary;
-  summary.givens = s.FilledCount;
+  summary.GivenCount = s.FilledCount;
 
   report.Add(texts::kStart);
   report.Add(texts::kSeparator);
   report.Add(WithNumber(texts::kGivens, s.FilledCount));
   if (options.runBasic) RunBasicTechnique(s);
-  summary.filled = s.FilledCount;
+  summary.FilledCount = s.FilledCount;
 
   if (s.FilledCount < 81) {
     report.Add(texts::kRequired);
     report.Add(texts::kEnhancedNeeded);
     report.Add(texts::kThreeBlanks);
-    if (options.runEnhanced) RunEnhancedTechnique(s, control, summary);
+    if (options.runEnhanced) RunEnhancedTechnique(s, limits, summary);
   }
   report.Add(texts::kSeparator);
   report.Add(texts::kEnd);

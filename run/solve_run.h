@@ -1,15 +1,13 @@
-// One solve run: cell texts in, report lines out.
+// One solve run: cell texts (or the values they convert to) in, report lines out.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "run/convert.h"
 #include "run/report.h"
-#include "solver/board.h"
 #include "solver/search.h"
-#include "solver/work_grid.h"
 
 namespace sudoku {
 
@@ -17,43 +15,30 @@ struct TRunOptions {
   bool showBasicSteps = false;
   bool runEnhanced = true;
   bool runBasic = true;
-};
 
-// Bounds on the search that the window and the command line set; none by default.
-struct TRunControl {
-  std::int64_t maxPrinted = kNoPrintCap;
-  const std::atomic<bool>* stop = nullptr;
-  std::atomic<std::int64_t>* progress = nullptr;  // solutions found so far, see TSearchLimits
-};
-
-// Everything one run holds; it lives for one call of SolveRun.
-struct TRunState : TBasicState {
-  TRunState(const TRunOptions& runOptions, TReport& runReport)
-      : options(runOptions), report(runReport) {}
-
-  TRunOptions options;
-  TReport& report;
-  TBoard board{};
-  std::int64_t SolutionCount = 0;
+  auto operator<=>(const TRunOptions&) const = default;
 };
 
 // What a run found, for callers that want the figures rather than the lines.
 struct TRunSummary {
-  int givens = 0;
-  int filled = 0;  // after the basic technique; the givens when it did not run
-  bool searched = false;
-  std::int64_t solutions = 0;
-  std::int64_t printed = 0;
-  bool stopped = false;
+  std::int32_t GivenCount = 0;
+  std::int32_t FilledCount = 0;  // after the basic technique; the givens when it did not run
+  bool Searched = false;
+  std::int64_t SolutionCount = 0;
+  std::int64_t Printed = 0;
+  bool Stopped = false;
 };
 
 // Converts all 81 texts first: a text that fails throws EConvertError and the report is left
-// untouched. Otherwise clears the report and writes the whole run into it.
+// untouched. Otherwise clears the report and writes the whole run into it. The limits bound the
+// search; there are none by default.
 TRunSummary SolveRun(std::span<const std::string, 81> cellTexts, const TRunOptions& options,
-                     TReport& report, const TRunControl& control = {});
+                     TReport& report, const TSearchLimits& limits = {});
 
-// The step header with FilledCount and the nine rows of the working grid.
-void PrintGrid(TRunState& state);
+// The same run from values that ParseCellValues gave: it cannot fail, and clears the report at
+// once.
+TRunSummary SolveRun(const TCellValues& values, const TRunOptions& options, TReport& report,
+                     const TSearchLimits& limits = {});
 
 // Nine values joined by single blanks, each as a signed decimal.
 std::string GridRowLine(const std::int8_t* values, int stride = 1);

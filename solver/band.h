@@ -17,7 +17,6 @@
 // branching on a band's digit); the code is our own.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 namespace sudoku::engine {
@@ -48,21 +47,21 @@ inline constexpr int kPerm[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
                                     {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
 
 struct Tables {
-  std::array<std::uint8_t, 512> blocksOfRow{};     // the blocks a 9-bit row touches
-  std::array<std::uint16_t, 512> single{};         // a 9-bit row with exactly one bit, else 0
-  std::array<std::uint16_t, 512> permutable{};     // triads that some permutation uses
-  std::array<std::uint8_t, 512> configurations{};  // how many permutations the triads allow
-  std::array<std::uint32_t, 512> triadCells{};     // band triads as cells
-  std::array<std::uint32_t, 27> peers{};           // row and block within the band, not the cell
+  std::uint8_t blocksOfRow[512]{};     // the blocks a 9-bit row touches
+  std::uint16_t single[512]{};         // a 9-bit row with exactly one bit, else 0
+  std::uint16_t permutable[512]{};     // triads that some permutation uses
+  std::uint8_t configurations[512]{};  // how many permutations the triads allow
+  std::uint32_t triadCells[512]{};     // band triads as cells
+  std::uint32_t peers[27]{};           // row and block within the band, not the cell
 };
 
 constexpr Tables MakeTables() {
   Tables t;
-  for (int x = 0; x < 512; ++x) {
+  for (unsigned x = 0; x < 512; ++x) {
     for (int k = 0; k < 3; ++k) {
-      if (x & (7 << (3 * k))) t.blocksOfRow[x] |= static_cast<std::uint8_t>(1 << k);
+      if (x & (7u << (3 * k))) t.blocksOfRow[x] |= static_cast<std::uint8_t>(1 << k);
       for (int r = 0; r < 3; ++r) {
-        if (x & (1 << (3 * r + k))) t.triadCells[x] |= 7u << (9 * r + 3 * k);
+        if (x & (1u << (3 * r + k))) t.triadCells[x] |= 7u << (9 * r + 3 * k);
       }
     }
     if (x != 0 && (x & (x - 1)) == 0) t.single[x] = static_cast<std::uint16_t>(x);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace sudoku {
@@ -10,8 +11,9 @@ namespace sudoku {
 // digit: it is never branched on and never blocks a digit.
 using TBoard = std::array<std::int8_t, 81>;
 
-constexpr int CellIndex(int row, int column) {
-  return 9 * (row - 1) + (column - 1);
+// The index of cell (row, column), both 1..9.
+constexpr std::size_t CellIndex(int row, int column) {
+  return static_cast<std::size_t>(9 * (row - 1) + (column - 1));
 }
 
 }  // namespace sudoku

@@ -4,10 +4,10 @@ namespace sudoku::engine {
 
 CellEngine::CellEngine(const TBoard& board) : board_(board) {
   const auto& t = cells::kTables;
-  for (int u = 0; u < 27; ++u) {
+  for (std::size_t u = 0; u < t.unitCells.size(); ++u) {
     unsigned seen = 0;
     bool distinct = true;
-    for (const int cell : t.unitCells[u]) {
+    for (const std::size_t cell : t.unitCells[u]) {
       const int v = board[cell];
       if (v == 0) continue;
       if (v < 1 || v > 9 || (seen & (1u << v))) distinct = false;
@@ -21,14 +21,14 @@ bool CellEngine::Start(State& s) const {
   const auto& t = cells::kTables;
   s.open = 0;
   for (auto& p : s.present) p = 0;
-  for (int cell = 0; cell < 81; ++cell) {
+  for (std::size_t cell = 0; cell < board_.size(); ++cell) {
     const int v = board_[cell];
     s.value[cell] = board_[cell];
     if (v >= 1 && v <= 9) {
       for (const int u : t.unitsOf[cell]) s.present[u] |= static_cast<std::uint16_t>(1u << (v - 1));
     }
   }
-  for (int cell = 0; cell < 81; ++cell) {
+  for (std::size_t cell = 0; cell < board_.size(); ++cell) {
     if (board_[cell] != 0) {
       s.candidates[cell] = 0;
       continue;
@@ -47,8 +47,9 @@ void CellEngine::Assign(State& s, int d, int cell) {
   s.value[cell] = static_cast<std::int8_t>(d + 1);
   s.candidates[cell] = 0;
   --s.open;
-  for (const int peer : t.peers[cell]) s.candidates[peer] &= static_cast<std::uint16_t>(~bit);
-  for (const int u : t.unitsOf[cell]) s.present[u] |= bit;
+  const auto at = static_cast<std::size_t>(cell);
+  for (const int peer : t.peers[at]) s.candidates[peer] &= static_cast<std::uint16_t>(~bit);
+  for (const int u : t.unitsOf[at]) s.present[u] |= bit;
 }
 
 bool CellEngine::Propagate(State& s) const {
@@ -68,7 +69,7 @@ bool CellEngine::Propagate(State& s) const {
     for (std::uint32_t units = distinctUnits_; units; units &= units - 1) {
       const int u = __builtin_ctz(units);
       unsigned once = 0, twice = 0;
-      for (const int cell : t.unitCells[u]) {
+      for (const int cell : t.unitCells[static_cast<std::size_t>(u)]) {
         const unsigned m = s.candidates[cell];
         twice |= once & m;
         once |= m;
@@ -78,7 +79,7 @@ bool CellEngine::Propagate(State& s) const {
       for (unsigned hidden = missing & ~twice; hidden; hidden &= hidden - 1) {
         const int d = __builtin_ctz(hidden);
         int where = -1;
-        for (const int cell : t.unitCells[u]) {
+        for (const int cell : t.unitCells[static_cast<std::size_t>(u)]) {
           if (s.candidates[cell] >> d & 1) where = cell;
         }
         if (where < 0) return false;  // an earlier single of this unit took its only place

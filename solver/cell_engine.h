@@ -22,18 +22,20 @@ struct Tables {
 
 constexpr Tables MakeTables() {
   Tables t;
-  for (int cell = 0; cell < 81; ++cell) {
-    const int r = cell / 9, c = cell % 9, k = 3 * (r / 3) + c / 3;
+  for (std::size_t cell = 0; cell < 81; ++cell) {
+    const std::size_t r = cell / 9, c = cell % 9, k = 3 * (r / 3) + c / 3;
     t.unitsOf[cell] = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(9 + c),
                        static_cast<std::uint8_t>(18 + k)};
   }
-  int fill[27] = {};
-  for (int cell = 0; cell < 81; ++cell) {
-    for (int u : t.unitsOf[cell]) t.unitCells[u][fill[u]++] = static_cast<std::uint8_t>(cell);
+  std::size_t fill[27] = {};
+  for (std::size_t cell = 0; cell < 81; ++cell) {
+    for (const std::size_t u : t.unitsOf[cell]) {
+      t.unitCells[u][fill[u]++] = static_cast<std::uint8_t>(cell);
+    }
   }
-  for (int cell = 0; cell < 81; ++cell) {
-    int n = 0;
-    for (int other = 0; other < 81; ++other) {
+  for (std::size_t cell = 0; cell < 81; ++cell) {
+    std::size_t n = 0;
+    for (std::size_t other = 0; other < 81; ++other) {
       if (other == cell) continue;
       const bool peer = other / 9 == cell / 9 || other % 9 == cell % 9 ||
                         (other / 27 == cell / 27 && (other % 9) / 3 == (cell % 9) / 3);
@@ -92,7 +94,7 @@ class CellEngine {
   }
 
   static void Write(const State& s, TBoard& out) {
-    for (int cell = 0; cell < 81; ++cell) out[cell] = s.value[cell];
+    for (std::size_t cell = 0; cell < out.size(); ++cell) out[cell] = s.value[cell];
   }
 
  private:

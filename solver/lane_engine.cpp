@@ -145,7 +145,8 @@ bool LaneEngine::Start(State& s) const {
   for (auto& o : s.open) o = band::kAll;
   s.dirty = 7 | kStacks;
   for (int cell = 0; cell < 81; ++cell) {
-    if (board_[cell] != 0) Assign(s, cell / 27, board_[cell] - 1, cell % 27);
+    const int v = board_[static_cast<std::size_t>(cell)];
+    if (v != 0) Assign(s, cell / 27, v - 1, cell % 27);
   }
   return Propagate(s);
 }
@@ -406,7 +407,7 @@ void LaneEngine::Write(const State& s, TBoard& out) const {
   for (int b = 0; b < 3; ++b) {
     for (int d = 0; d < 9; ++d) {
       for (std::uint32_t x = s.places[b][d]; x; x &= x - 1) {
-        out[27 * b + __builtin_ctz(x)] = static_cast<std::int8_t>(d + 1);
+        out[static_cast<std::size_t>(27 * b + __builtin_ctz(x))] = static_cast<std::int8_t>(d + 1);
       }
     }
   }

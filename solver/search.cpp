@@ -57,7 +57,7 @@ const TIsa& Chosen() {
 bool IsPlain(const TBoard& board) {
   unsigned rows[9] = {}, columns[9] = {}, blocks[9] = {};
   for (int cell = 0; cell < 81; ++cell) {
-    const int v = board[cell];
+    const int v = board[static_cast<std::size_t>(cell)];
     if (v == 0) continue;
     if (v < 1 || v > 9) return false;
     const unsigned bit = 1u << v;
@@ -95,7 +95,9 @@ TSearchResult EnhancedSearch(const TBoard& board, TSolutionSink& sink,
   return CellSearch(board, sink, limits);
 }
 
-std::string_view SearchPath() { return Chosen().name; }
+std::string_view SearchPath() {
+  return Chosen().name;
+}
 
 std::span<const TSearchEngine> SearchEngines() {
   static const std::vector<TSearchEngine> engines = [] {

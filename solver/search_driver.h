@@ -23,7 +23,9 @@ inline constexpr std::uint64_t kPollMask = 0x3F;
 // Bits of a 9-bit set (a table: the portable build has no popcount instruction).
 inline constexpr auto kBits9 = [] {
   std::array<std::uint8_t, 512> bits{};
-  for (int x = 1; x < 512; ++x) bits[x] = static_cast<std::uint8_t>(bits[x >> 1] + (x & 1));
+  for (std::size_t x = 1; x < bits.size(); ++x) {
+    bits[x] = static_cast<std::uint8_t>(bits[x >> 1] + (x & 1));
+  }
   return bits;
 }();
 

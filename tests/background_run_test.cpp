@@ -1,4 +1,4 @@
-#include "ui/background_run.h"
+#include "run/background_run.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "run/texts.h"
-#include "tests/support/greek.h"
+#include "tests/support/puzzles.h"
+#include "tests/support/report.h"
 
 namespace sudoku {
 namespace {
@@ -17,9 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const std::string kEmptyGrid(81, '.');
-// The completed grid with rows 1 to 4 emptied: 1224 completions, about 13 500 report lines.
-const std::string kManySolutions = std::string(36, '.') + std::string(test::kSolved.substr(36));
+const TCellValues kEmptyGrid = ParseCellValues(test::Cells(std::string(81, '.')));
 
 struct TDrained {
   bool cleared = false;
@@ -52,25 +51,19 @@ TDrained Drain(TBackgroundRun& run, std::size_t batchSize,
   return drained;
 }
 
-std::vector<std::string> EngineLines(const std::string& puzzle, std::int64_t maxPrinted) {
-  TMemoryReport report;
-  SolveRun(test::Cells(puzzle), TRunOptions{}, report, TRunControl{maxPrinted});
-  return report.lines;
-}
-
 TEST(BackgroundRun, DeliversEveryLineInOrderThroughASmallQueue) {
   // A queue of 64 lines makes the search wait for the reader again and again.
-  TBackgroundRun run(test::Cells(kManySolutions), TRunOptions{}, 1000, 64);
+  TBackgroundRun run(ParseCellValues(test::Cells(test::kThousands)), TRunOptions{}, 1000, 64);
   const TDrained drained = Drain(run, 7);
   EXPECT_TRUE(drained.cleared);
   EXPECT_EQ(drained.error, "");
   EXPECT_LE(drained.largestBatch, 7u);
-  EXPECT_EQ(drained.lines, EngineLines(kManySolutions, 1000));
+  EXPECT_EQ(drained.lines, test::EngineReportLines(test::Cells(test::kThousands), {}, 1000));
   EXPECT_EQ(run.SolutionsSoFar(), 1224);
 }
 
 TEST(BackgroundRun, KeepsNoMoreThanTheBoundWaitingAndStopsOnRequest) {
-  TBackgroundRun run(test::Cells(kEmptyGrid), TRunOptions{}, 10000, 100);
+  TBackgroundRun run(kEmptyGrid, TRunOptions{}, 10000, 100);
   for (int round = 0; round < 3; ++round) {
     std::this_thread::sleep_for(50ms);
     const TBackgroundRun::TBatch batch = run.Take(1'000'000);
@@ -87,27 +80,16 @@ TEST(BackgroundRun, KeepsNoMoreThanTheBoundWaitingAndStopsOnRequest) {
 
 TEST(BackgroundRun, CountsSolutionsWhileItRuns) {
   // Nothing printed: the search only counts, and the count is visible from this thread.
-  TBackgroundRun run(test::Cells(kEmptyGrid), TRunOptions{}, 0);
+  TBackgroundRun run(kEmptyGrid, TRunOptions{}, 0);
   const auto deadline = Clock::now() + 10s;
   while (run.SolutionsSoFar() < 1000 && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
   EXPECT_GE(run.SolutionsSoFar(), 1000);
 }
 
-TEST(BackgroundRun, ARefusedTextEndsTheRunWithItsMessageAndNoLines) {
-  auto cells = test::Cells(kManySolutions);
-  cells[40] = "a";
-  cells[41] = "b";
-  TBackgroundRun run(cells, TRunOptions{}, 10000);
-  const TDrained drained = Drain(run, 100);
-  EXPECT_FALSE(drained.cleared);
-  EXPECT_TRUE(drained.lines.empty());
-  EXPECT_EQ(drained.error, "'a' is not a valid integer value");
-}
-
 TEST(BackgroundRun, EndsAtOnceWhenDroppedWhileTheSearchWaitsForTheReader) {
   const auto start = Clock::now();
   {
-    TBackgroundRun run(test::Cells(kEmptyGrid), TRunOptions{}, 10000, 10);
+    TBackgroundRun run(kEmptyGrid, TRunOptions{}, 10000, 10);
     std::this_thread::sleep_for(50ms);  // the queue is full by now and nobody reads it
   }
   EXPECT_LT(Clock::now() - start, 5s);  // only a hang fails this

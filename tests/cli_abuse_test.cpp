@@ -1,7 +1,6 @@
 // sudoku-report under abuse: huge lines, binary input, unreadable input, output that goes away,
 // and Ctrl+C during a search or while waiting for input.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,14 +11,16 @@
 #include <vector>
 
 #include "run/solve_run.h"
-#include "tests/support/greek.h"
+#include "tests/support/encoding.h"
 #include "tests/support/program.h"
+#include "tests/support/puzzles.h"
 #include "tests/support/report.h"
 
 namespace sudoku {
 namespace {
 
 using namespace std::chrono_literals;
+using test::kRowOneEmptied;
 using test::RunProgram;
 using test::TChild;
 using test::TChildOptions;
@@ -31,7 +32,6 @@ constexpr std::size_t kMaxLine = 1 << 20;
 constexpr auto kHang = 60s;
 
 const std::string kEmpty(81, '.');
-const std::string kEasy = std::string(9, '.') + std::string(test::kSolved.substr(9));
 
 std::string Expected(const std::string& puzzle, TRunOptions options = {}) {
   return test::EngineReportText(puzzle, options);
@@ -71,43 +71,15 @@ TChildOptions StdoutClosed() {
   return options;
 }
 
-// Asked of iconv, which refuses overlong forms, surrogates and cut sequences.
-bool IsUtf8(const std::string& text) {
-  iconv_t cd = iconv_open("UTF-32LE", "UTF-8");
-  std::string in = text;
-  std::string out(4 * text.size() + 4, '\0');
-  char* inPtr = in.data();
-  char* outPtr = out.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = out.size();
-  const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
-  iconv_close(cd);
-  return ok;
-}
-
-bool IsCompletedGrid(const std::string& digits) {
-  for (int unit = 0; unit < 27; ++unit) {
-    std::string seen;
-    for (int k = 0; k < 9; ++k) {
-      const int row = unit < 9 ? unit : unit < 18 ? k : (unit - 18) / 3 * 3 + k / 3;
-      const int column = unit < 9 ? k : unit < 18 ? unit - 9 : (unit - 18) % 3 * 3 + k % 3;
-      seen += digits[9 * row + column];
-    }
-    std::sort(seen.begin(), seen.end());
-    if (seen != "123456789") return false;
-  }
-  return true;
-}
-
 // The report of the empty grid stopped by Ctrl+C: the start of the run, then solution blocks
 // numbered from 1 that are each a completed grid in ascending order, then the lines of a stopped
 // search, the count of solutions and the end. No line lost, none out of order.
 void ExpectInterruptedEmptyGridReport(const std::string& out, long maxPrinted) {
   const std::vector<std::string> lines = Lines(out);
-  std::vector<std::string> head = Lines(Expected(kEmpty, {false, false, true}));
+  std::vector<std::string> head = Lines(Expected(kEmpty, {.runEnhanced = false}));
   head.resize(head.size() - 2);  // without the end lines
   ASSERT_GE(lines.size(), head.size());
-  ASSERT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
+  ASSERT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + std::ssize(head)), head);
 
   std::size_t i = head.size();
   long printed = 0;
@@ -116,12 +88,12 @@ void ExpectInterruptedEmptyGridReport(const std::string& out, long maxPrinted) {
     ++printed;
     ASSERT_EQ(lines[i + 1], "ΛΥΣΗ " + std::to_string(printed) + " :");
     std::string digits;
-    for (int row = 0; row < 9; ++row) {
+    for (std::size_t row = 0; row < 9; ++row) {
       const std::string& line = lines[i + 2 + row];
       ASSERT_EQ(line.size(), 17u) << line;
-      for (int column = 0; column < 9; ++column) digits += line[2 * column];
+      for (std::size_t column = 0; column < 9; ++column) digits += line[2 * column];
     }
-    ASSERT_TRUE(IsCompletedGrid(digits)) << "solution " << printed;
+    ASSERT_TRUE(test::IsCompletedGrid(digits)) << "solution " << printed;
     ASSERT_LT(previous, digits) << "solution " << printed;
     previous = digits;
     i += 11;
@@ -131,32 +103,27 @@ void ExpectInterruptedEmptyGridReport(const std::string& out, long maxPrinted) {
     ASSERT_EQ(printed, maxPrinted);
   }
 
-  std::vector<std::string> tail = {" ", "ΔΙΑΚΟΠΗ ΑΝΑΖΗΤΗΣΗΣ"};
-  if (maxPrinted >= 0) {
-    tail.insert(tail.end(),
-                {" ", "ΕΜΦΑΝΙΖΟΝΤΑΙ ΟΙ ΠΡΩΤΕΣ " + std::to_string(maxPrinted) + " ΛΥΣΕΙΣ"});
-  }
-  tail.insert(tail.end(),
-              {" ", "Η ΕΝΙΣΧΥΜΕΝΗ ΤΕΧΝΙΚΗ", "ΕΝΤΟΠΙΣΕ ΠΟΛΛΕΣ", "ΔΙΑΦΟΡΕΤΙΚΕΣ ΛΥΣΕΙΣ.", ""});
-  ASSERT_EQ(lines.size(), i + tail.size() + 3);
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + i, lines.begin() + i + tail.size()), tail);
-  const std::string count = lines[i + tail.size()];
-  ASSERT_TRUE(count.starts_with("ΠΛΗΘΟΣ ΛΥΣΕΩΝ : ")) << count;
-  const long solutions = std::stol(count.substr(std::string("ΠΛΗΘΟΣ ΛΥΣΕΩΝ : ").size()));
+  // The count comes from the report itself; the search found at least the blocks printed.
+  const std::string prefix = "ΠΛΗΘΟΣ ΛΥΣΕΩΝ : ";
+  const std::string count = lines.size() >= 3 ? lines[lines.size() - 3] : "";
+  ASSERT_TRUE(count.starts_with(prefix)) << count;
+  const std::int64_t solutions = std::stoll(count.substr(prefix.size()));
   if (maxPrinted >= 0) {
     EXPECT_GE(solutions, printed);
   } else {
     EXPECT_EQ(solutions, printed);
   }
-  EXPECT_EQ(lines[i + tail.size() + 1], " ");
-  EXPECT_EQ(lines[i + tail.size() + 2], "ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ");
+  const std::vector<std::string> tail = test::Joined(
+      {test::SearchEndLines({solutions, printed, true}, maxPrinted), test::EndLines()});
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end()),
+            tail);
 }
 
 TEST(CliAbuse, LinesOverOneMebibyteAreRefusedAndReadingGoesOn) {
   // The longest line still read: a puzzle whose first cell text is blanks and a 0.
-  const std::string longest = CommaLine(std::string(kMaxLine - 161, ' ') + "0", kEasy);
+  const std::string longest = CommaLine(std::string(kMaxLine - 161, ' ') + "0", kRowOneEmptied);
   ASSERT_EQ(longest.size(), kMaxLine);
-  const std::string input = longest + "\n" + " " + longest + "\n" + kEasy + "\n" +
+  const std::string input = longest + "\n" + " " + longest + "\n" + kRowOneEmptied + "\n" +
                             std::string(kMaxLine - 1, '7') + "\n" +
                             std::string(3 * kMaxLine + 5, '\0');  // no newline at the end
   const auto result = RunProgram(kProgram, {}, input);
@@ -165,7 +132,7 @@ TEST(CliAbuse, LinesOverOneMebibyteAreRefusedAndReadingGoesOn) {
             "sudoku-report: -:2: not a puzzle: longer than 1048576 bytes\n"
             "sudoku-report: -:4: not a puzzle: 1048575 characters, expected 81\n"
             "sudoku-report: -:5: not a puzzle: longer than 1048576 bytes\n");
-  EXPECT_EQ(result.out, Expected(kEasy) + Expected(kEasy));
+  EXPECT_EQ(result.out, Expected(kRowOneEmptied) + Expected(kRowOneEmptied));
 }
 
 TEST(CliAbuse, BinaryInputIsShownEscapedOnStandardError) {
@@ -189,21 +156,21 @@ TEST(CliAbuse, BinaryInputIsShownEscapedOnStandardError) {
   std::string err;
   int lineNumber = 0;
   for (const auto& c : cases) {
-    input += CommaLine(c.firstCell, kEasy) + "\n";
+    input += CommaLine(c.firstCell, kRowOneEmptied) + "\n";
     err += "sudoku-report: -:" + std::to_string(++lineNumber) + ": '" + c.shown +
            "' is not a valid integer value\n";
   }
   // An 81-character line whose cells are single bytes.
-  std::string cells = kEasy;
+  std::string cells = kRowOneEmptied;
   cells[0] = '\0';
   input += cells + "\n";
   err += "sudoku-report: -:" + std::to_string(++lineNumber) +
          ": '\\x00' is not a valid integer value\n";
-  input += kEasy + "\n";
+  input += kRowOneEmptied + "\n";
   const auto result = RunProgram(kProgram, {}, input);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err, err);
-  EXPECT_EQ(result.out, Expected(kEasy));
+  EXPECT_EQ(result.out, Expected(kRowOneEmptied));
 
   // Every byte value on lines of every length: refused line by line, nothing raw on stderr.
   std::string garbage;
@@ -220,7 +187,7 @@ TEST(CliAbuse, BinaryInputIsShownEscapedOnStandardError) {
     for (const char ch : line) {
       ASSERT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << line;
     }
-    ASSERT_TRUE(IsUtf8(line)) << line;
+    ASSERT_TRUE(test::IsUtf8(line)) << line;
   }
 }
 
@@ -235,11 +202,11 @@ TEST(CliAbuse, DirectoryAsInput) {
   EXPECT_EQ(redirected.Err(), "sudoku-report: cannot read '-': Is a directory\n");
 
   // sudoku-report DIR FILE: the file is still solved.
-  const std::string file = TempFile("easy.txt", kEasy + "\n");
+  const std::string file = TempFile("easy.txt", kRowOneEmptied + "\n");
   const auto named = RunProgram(kProgram, {folder, file});
   EXPECT_EQ(named.exitStatus, 2);
   EXPECT_EQ(named.err, "sudoku-report: cannot read '" + folder + "': Is a directory\n");
-  EXPECT_EQ(named.out, Expected(kEasy));
+  EXPECT_EQ(named.out, Expected(kRowOneEmptied));
 }
 
 TEST(CliAbuse, OutputThatCannotBeWritten) {
@@ -257,7 +224,7 @@ TEST(CliAbuse, OutputThatCannotBeWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TChild child(kProgram, {}, c.options);
-    child.Write(kEasy + "\n" + kEmpty + "\n");
+    child.Write(kRowOneEmptied + "\n" + kEmpty + "\n");
     child.CloseInput();
     const auto exit = child.Wait(kHang);
     EXPECT_EQ(exit.code, c.code);
@@ -273,7 +240,7 @@ TEST(CliAbuse, BrokenPipeEndsTheProgramQuietly) {
     TChildOptions options;
     options.ignoreSigpipe = ignoreSigpipe;
     TChild child(kProgram, {}, options);
-    child.Write(kEmpty + "\n" + kEasy + "\n");
+    child.Write(kEmpty + "\n" + kRowOneEmptied + "\n");
     ASSERT_TRUE(child.ReadUntil("ΛΥΣΗ 3 :", kHang));
     child.CloseOutput();
     const auto exit = child.Wait(kHang);
@@ -302,7 +269,7 @@ TEST(CliAbuse, InterruptDuringASearchEndsTheReportAndTheProgram) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TChild child(kProgram, c.args);
-    child.Write(kEmpty + "\n" + kEasy + "\n");
+    child.Write(kEmpty + "\n" + kRowOneEmptied + "\n");
     if (c.outputBlocked) {
       ASSERT_TRUE(child.WaitUntilBlocked(kHang));
     } else if (c.maxPrinted >= 0) {
@@ -340,14 +307,14 @@ TEST(CliAbuse, SecondInterruptEndsAProgramStuckOnItsOutput) {
 
 TEST(CliAbuse, InterruptWhileWaitingForInput) {
   TChild child(kProgram, {});
-  child.Write(kEasy + "\n");
+  child.Write(kRowOneEmptied + "\n");
   ASSERT_TRUE(child.ReadUntil("ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ\n", kHang));
   ASSERT_TRUE(child.WaitUntilBlocked(kHang));
   child.Signal(SIGINT);
   const auto exit = child.Wait(kHang);
   EXPECT_EQ(exit.code, 130);
   child.ReadToEnd(kHang);
-  EXPECT_EQ(child.Out(), Expected(kEasy));
+  EXPECT_EQ(child.Out(), Expected(kRowOneEmptied));
   EXPECT_EQ(child.Err(), "");
 }
 
@@ -358,12 +325,12 @@ TEST(CliAbuse, InterruptIgnoredAtStartStaysIgnored) {
   TChild child(kProgram, {}, options);
   ASSERT_TRUE(child.WaitUntilBlocked(kHang));
   child.Signal(SIGINT);
-  child.Write(kEasy + "\n");
+  child.Write(kRowOneEmptied + "\n");
   child.CloseInput();
   const auto exit = child.Wait(kHang);
   EXPECT_EQ(exit.code, 0);
   child.ReadToEnd(kHang);
-  EXPECT_EQ(child.Out(), Expected(kEasy));
+  EXPECT_EQ(child.Out(), Expected(kRowOneEmptied));
 }
 
 // Opening a named pipe waits for a writer; Ctrl+C then ends the program as quietly, without a
@@ -373,7 +340,7 @@ TEST(CliAbuse, InterruptWhileOpeningANamedPipe) {
   const std::string fifo = (folder / "fifo").string();
   std::filesystem::remove(fifo);  // left by an earlier repetition
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string next = TempFile("next.txt", kEasy + "\n");
+  const std::string next = TempFile("next.txt", kRowOneEmptied + "\n");
   TChild child(kProgram, {fifo, next});
   ASSERT_TRUE(child.WaitUntilBlocked(kHang));
   child.Signal(SIGINT);

@@ -1,30 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
-#include "cli/puzzle_line.h"
 #include "run/solve_run.h"
-#include "tests/support/greek.h"
 #include "tests/support/program.h"
+#include "tests/support/puzzles.h"
 #include "tests/support/report.h"
 
 namespace sudoku {
 namespace {
 
+using test::kRowOneEmptied;
+using test::kTwoSolutions;
 using test::RunProgram;
 using test::TempFile;
 
 const std::string kProgram = SUDOKU_REPORT_PATH;
-
-const std::string kTwoSolutions = [] {
-  std::string puzzle(test::kSolved);
-  for (int index : {32, 35, 41, 44}) puzzle[index] = '.';
-  return puzzle;
-}();
-const std::string kEasy = std::string(9, '.') + std::string(test::kSolved.substr(9));
 
 // The report the engine writes for a puzzle, as the program prints it.
 std::string Expected(const std::string& puzzle, TRunOptions options = {}, bool utf8 = true) {
@@ -33,11 +28,12 @@ std::string Expected(const std::string& puzzle, TRunOptions options = {}, bool u
 
 TEST(SudokuReport, WritesTheEngineReportOfEachPuzzleInOrder) {
   const std::string file =
-      TempFile("two.txt", "# two puzzles\n" + kTwoSolutions + "\r\n\n" + kEasy);
-  const auto result = RunProgram(kProgram, {file, "-"}, kEasy + "\n");
+      TempFile("two.txt", "# two puzzles\n" + kTwoSolutions + "\r\n\n" + kRowOneEmptied);
+  const auto result = RunProgram(kProgram, {file, "-"}, kRowOneEmptied + "\n");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out, Expected(kTwoSolutions) + Expected(kEasy) + Expected(kEasy));
+  EXPECT_EQ(result.out,
+            Expected(kTwoSolutions) + Expected(kRowOneEmptied) + Expected(kRowOneEmptied));
 }
 
 TEST(SudokuReport, OptionsReachTheRun) {
@@ -47,16 +43,18 @@ TEST(SudokuReport, OptionsReachTheRun) {
     bool utf8;
   };
   const Case cases[] = {
-      {{}, {false, true, true}, true},
-      {{"--steps"}, {true, true, true}, true},
-      {{"--no-basic"}, {false, true, false}, true},
-      {{"--no-enhanced", "--steps"}, {true, false, true}, true},
-      {{"--encoding", "windows-1253"}, {false, true, true}, false},
-      {{"--encoding=windows-1253", "--no-basic", "--no-enhanced"}, {false, false, false}, false},
+      {{}, {}, true},
+      {{"--steps"}, {.showBasicSteps = true}, true},
+      {{"--no-basic"}, {.runBasic = false}, true},
+      {{"--no-enhanced", "--steps"}, {.showBasicSteps = true, .runEnhanced = false}, true},
+      {{"--encoding", "windows-1253"}, {}, false},
+      {{"--encoding=windows-1253", "--no-basic", "--no-enhanced"},
+       {.runEnhanced = false, .runBasic = false},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    for (const auto& puzzle : {kTwoSolutions, kEasy}) {
+    for (const auto& puzzle : {kTwoSolutions, kRowOneEmptied}) {
       const auto result = RunProgram(kProgram, c.args, puzzle + "\n");
       EXPECT_EQ(result.exitStatus, 0);
       EXPECT_EQ(result.out, Expected(puzzle, c.options, c.utf8));
@@ -66,7 +64,7 @@ TEST(SudokuReport, OptionsReachTheRun) {
 
 TEST(SudokuReport, CommaSeparatedCellsGoToTheConversionAsTheyStand) {
   std::string line;
-  for (int k = 0; k < 81; ++k) {
+  for (std::size_t k = 0; k < kTwoSolutions.size(); ++k) {
     if (k > 0) line += ',';
     const char ch = kTwoSolutions[k];
     // Blanks before, signs and hexadecimal are read as the window reads them.
@@ -78,12 +76,12 @@ TEST(SudokuReport, CommaSeparatedCellsGoToTheConversionAsTheyStand) {
 }
 
 TEST(SudokuReport, RefusedLinesAreNamedOnStandardError) {
-  std::string badCell = kEasy;
+  std::string badCell = kRowOneEmptied;
   badCell[5] = 'a';
   std::string commas(80, ',');
   commas.insert(40, "12");
-  const std::string input = kEasy + "\n" + badCell + "\n12345\n" + std::string(80, ',') + ",,\n" +
-                            commas + "\n" + kEasy + "\n";
+  const std::string input = kRowOneEmptied + "\n" + badCell + "\n12345\n" + std::string(80, ',') +
+                            ",,\n" + commas + "\n" + kRowOneEmptied + "\n";
   const auto result = RunProgram(kProgram, {}, input);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err,
@@ -91,7 +89,7 @@ TEST(SudokuReport, RefusedLinesAreNamedOnStandardError) {
             "sudoku-report: -:3: not a puzzle: 5 characters, expected 81\n"
             "sudoku-report: -:4: not a puzzle: 83 cell texts, expected 81\n"
             "sudoku-report: -:5: '' is not a valid integer value\n");
-  EXPECT_EQ(result.out, Expected(kEasy) + Expected(kEasy));
+  EXPECT_EQ(result.out, Expected(kRowOneEmptied) + Expected(kRowOneEmptied));
 
   commas = std::string(80, ',');
   commas.insert(0, "12");
@@ -99,6 +97,22 @@ TEST(SudokuReport, RefusedLinesAreNamedOnStandardError) {
   const auto range = RunProgram(kProgram, {file});
   EXPECT_EQ(range.exitStatus, 1);
   EXPECT_EQ(range.err, "sudoku-report: " + file + ":1: '12' is not a valid cell value (0 to 9)\n");
+}
+
+// On a terminal each line shows as it comes, not when the puzzle's report ends: the lines before
+// the search of the empty grid are there while it counts on, printing nothing past the cap.
+TEST(SudokuReport, ATerminalSeesEachLineAsItComes) {
+  using namespace std::chrono_literals;
+  const std::string file = TempFile("empty-grid.txt", std::string(81, '.') + "\n");
+  test::TChildOptions terminal;
+  terminal.stdoutTerminal = true;
+  test::TChild child(kProgram, {"--max-printed", "0", file}, terminal);
+  // A tenth of a second of searching is far past the lines written before the search.
+  ASSERT_TRUE(child.WaitUntilBusy(100ms, 60s));
+  std::string head = Expected(std::string(81, '.'), {.runEnhanced = false});
+  head.resize(head.size() - std::string(" \nΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ\n").size());
+  EXPECT_TRUE(child.ReadUntil(head, 10s));
+  EXPECT_EQ(child.Out(), head);
 }
 
 TEST(SudokuReport, UsageAndUnreadableFiles) {
@@ -132,14 +146,14 @@ TEST(SudokuReport, UsageAndUnreadableFiles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    const auto result = RunProgram(kProgram, c.args, kEasy + "\n");
+    const auto result = RunProgram(kProgram, c.args, kRowOneEmptied + "\n");
     EXPECT_EQ(result.exitStatus, c.status);
     EXPECT_EQ(result.err, c.err);
   }
   // The files that can be read are still solved.
-  const auto mixed = RunProgram(kProgram, {"/no/such/file", "-"}, kEasy + "\n");
+  const auto mixed = RunProgram(kProgram, {"/no/such/file", "-"}, kRowOneEmptied + "\n");
   EXPECT_EQ(mixed.exitStatus, 2);
-  EXPECT_EQ(mixed.out, Expected(kEasy));
+  EXPECT_EQ(mixed.out, Expected(kRowOneEmptied));
 }
 
 TEST(SudokuReport, HelpAndVersion) {
@@ -149,23 +163,6 @@ TEST(SudokuReport, HelpAndVersion) {
   const auto version = RunProgram(kProgram, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_TRUE(version.out.starts_with("sudoku-report "));
-}
-
-TEST(PuzzleLine, Forms) {
-  using Kind = cli::TPuzzleLine::Kind;
-  EXPECT_EQ(cli::ReadPuzzleLine("").kind, Kind::Skip);
-  EXPECT_EQ(cli::ReadPuzzleLine(" \t \r").kind, Kind::Skip);
-  EXPECT_EQ(cli::ReadPuzzleLine("# " + kEasy).kind, Kind::Skip);
-  const auto dots = cli::ReadPuzzleLine(kEasy + "\r");
-  ASSERT_EQ(dots.kind, Kind::Puzzle);
-  EXPECT_EQ(dots.cells[0], "0");
-  EXPECT_EQ(dots.cells[9], "6");
-  const auto spaced = cli::ReadPuzzleLine(" " + kEasy.substr(1));
-  ASSERT_EQ(spaced.kind, Kind::Puzzle);
-  EXPECT_EQ(spaced.cells[0], " ");  // refused later by the conversion, as in the window
-  const auto tooLong = cli::ReadPuzzleLine(kEasy + " ");
-  EXPECT_EQ(tooLong.kind, Kind::NotPuzzle);
-  EXPECT_EQ(tooLong.error, "not a puzzle: 82 characters, expected 81");
 }
 
 TEST(CommandLine, EndOfOptionsAndFiles) {

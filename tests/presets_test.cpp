@@ -9,7 +9,7 @@
 
 #include "run/presets.h"
 #include "run/solve_run.h"
-#include "tests/support/greek.h"
+#include "tests/support/puzzles.h"
 
 namespace sudoku {
 namespace {
@@ -19,7 +19,7 @@ struct Expected {
   std::string_view caption;
   int givens;
   int filled;  // after the basic technique
-  std::int64_t completions;
+  std::int64_t solutionCount;
 };
 
 constexpr Expected kExpected[] = {
@@ -32,9 +32,9 @@ constexpr Expected kExpected[] = {
 
 // The first unit (row, column or block) of the puzzle that holds a digit twice, or "".
 std::string RepeatedDigit(std::string_view digits) {
-  for (int unit = 0; unit < 9; ++unit) {
+  for (std::size_t unit = 0; unit < 9; ++unit) {
     bool row[10] = {}, column[10] = {}, block[10] = {};
-    for (int i = 0; i < 9; ++i) {
+    for (std::size_t i = 0; i < 9; ++i) {
       const int inRow = digits[9 * unit + i] - '0';
       const int inColumn = digits[9 * i + unit] - '0';
       const int inBlock = digits[9 * (3 * (unit / 3) + i / 3) + 3 * (unit % 3) + i % 3] - '0';
@@ -92,26 +92,24 @@ TEST(Presets, EngineFiguresMatchTheTable) {
     TNullReport report;
 
     const TRunSummary run = SolveRun(cells, TRunOptions{}, report);
-    EXPECT_EQ(run.givens, expected.givens);
-    EXPECT_EQ(run.filled, expected.filled);
-    EXPECT_EQ(run.searched, run.filled < 81);
-    if (run.searched) {
-      EXPECT_EQ(run.solutions, expected.completions);
-      EXPECT_EQ(run.printed, run.solutions);
+    EXPECT_EQ(run.GivenCount, expected.givens);
+    EXPECT_EQ(run.FilledCount, expected.filled);
+    EXPECT_EQ(run.Searched, run.FilledCount < 81);
+    if (run.Searched) {
+      EXPECT_EQ(run.SolutionCount, expected.solutionCount);
+      EXPECT_EQ(run.Printed, run.SolutionCount);
     }
 
-    const TRunSummary search = SolveRun(
-        cells, TRunOptions{.showBasicSteps = false, .runEnhanced = true, .runBasic = false},
-        report);
-    EXPECT_EQ(search.filled, expected.givens);
-    EXPECT_TRUE(search.searched);
-    EXPECT_FALSE(search.stopped);
-    EXPECT_EQ(search.solutions, expected.completions);
-    EXPECT_EQ(search.printed, search.solutions);
+    const TRunSummary search = SolveRun(cells, TRunOptions{.runBasic = false}, report);
+    EXPECT_EQ(search.FilledCount, expected.givens);
+    EXPECT_TRUE(search.Searched);
+    EXPECT_FALSE(search.Stopped);
+    EXPECT_EQ(search.SolutionCount, expected.solutionCount);
+    EXPECT_EQ(search.Printed, search.SolutionCount);
 
-    if (search.solutions > 1) ++several;
-    if (search.solutions == 1) ++unique;
-    if (run.filled == 81) ++completedByBasic;
+    if (search.SolutionCount > 1) ++several;
+    if (search.SolutionCount == 1) ++unique;
+    if (run.FilledCount == 81) ++completedByBasic;
   }
   EXPECT_EQ(several, 11);
   EXPECT_EQ(unique, 8);

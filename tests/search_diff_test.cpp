@@ -8,30 +8,18 @@
 #include <vector>
 
 #include "reference/literal_search.h"
+#include "reference/puzzle_text.h"
 #include "solver/search_engines.h"
-#include "tests/support/greek.h"
+#include "tests/support/puzzles.h"
+#include "tests/support/report.h"
 
 namespace sudoku {
 namespace {
 
-// A solution block as the report holds it, written here independently of the program's printer.
-void AddBlock(std::vector<std::string>& lines, const TBoard& board, std::int64_t number) {
-  static const std::string kHeader = test::ToCp1253("ΛΥΣΗ ");
-  lines.push_back(" ");
-  lines.push_back(kHeader + std::to_string(number) + " :");
-  for (int row = 0; row < 9; ++row) {
-    std::string line;
-    for (int column = 0; column < 9; ++column) {
-      if (column > 0) line += ' ';
-      line += std::to_string(board[9 * row + column]);
-    }
-    lines.push_back(line);
-  }
-}
-
+// The solution blocks as the report holds them.
 struct LineSink final : TSolutionSink {
   void OnSolution(const TBoard& solution, std::int64_t number) override {
-    AddBlock(lines, solution, number);
+    for (auto& line : test::SolutionBlock(solution, number)) lines.push_back(std::move(line));
   }
   std::vector<std::string> lines;
 };
@@ -54,10 +42,11 @@ class Boards {
     const auto rows = Lines(), columns = Lines();
     const bool transpose = Pick(2) == 1;
     TBoard board{};
-    for (int r = 0; r < 9; ++r) {
-      for (int c = 0; c < 9; ++c) {
+    for (std::size_t r = 0; r < 9; ++r) {
+      for (std::size_t c = 0; c < 9; ++c) {
         const int from = transpose ? 9 * columns[c] + rows[r] : 9 * rows[r] + columns[c];
-        board[9 * r + c] = static_cast<std::int8_t>(digits[test::kSolved[from] - '1']);
+        board[9 * r + c] =
+            static_cast<std::int8_t>(digits[test::kSolved[static_cast<std::size_t>(from)] - '1']);
       }
     }
     return board;
@@ -65,13 +54,14 @@ class Boards {
 
   // Empties `count` cells chosen at random.
   void Empty(TBoard& board, int count) {
-    std::vector<int> cells(81);
-    for (int k = 0; k < 81; ++k) cells[k] = k;
+    std::vector<std::size_t> cells(81);
+    for (std::size_t k = 0; k < cells.size(); ++k) cells[k] = k;
     std::shuffle(cells.begin(), cells.end(), rng_);
-    for (int k = 0; k < count; ++k) board[cells[k]] = 0;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) board[cells[k]] = 0;
   }
 
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  std::size_t Cell() { return static_cast<std::size_t>(Pick(81)); }
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
 
  private:
@@ -92,8 +82,8 @@ class Boards {
 };
 
 // A peer of cell, other than cell.
-int Peer(Boards& boards, int cell) {
-  const int r = cell / 9, c = cell % 9;
+std::size_t Peer(Boards& boards, std::size_t cell) {
+  const int r = static_cast<int>(cell / 9), c = static_cast<int>(cell % 9);
   while (true) {
     int other;
     switch (boards.Pick(3)) {
@@ -107,7 +97,7 @@ int Peer(Boards& boards, int cell) {
         other = 9 * (3 * (r / 3) + boards.Pick(3)) + 3 * (c / 3) + boards.Pick(3);
         break;
     }
-    if (other != cell) return other;
+    if (static_cast<std::size_t>(other) != cell) return static_cast<std::size_t>(other);
   }
 }
 
@@ -155,10 +145,12 @@ TBoard Make(Boards& boards, Kind kind) {
       boards.Empty(board, boards.Between(30, 52));
       // A digit that the placement test admits but the grid does not hold there.
       for (int tries = 0; tries < 50; ++tries) {
-        const int cell = boards.Pick(81);
+        const std::size_t cell = boards.Cell();
         const auto digit = static_cast<std::int8_t>(boards.Between(1, 9));
         if (board[cell] != 0 || digit == solution[cell]) continue;
-        if (!CanPlace(board, digit, cell / 9 + 1, cell % 9 + 1)) continue;
+        const auto row = static_cast<std::int8_t>(cell / 9 + 1);
+        const auto column = static_cast<std::int8_t>(cell % 9 + 1);
+        if (!CanPlace(board, digit, row, column)) continue;
         board[cell] = digit;
         break;
       }
@@ -167,7 +159,7 @@ TBoard Make(Boards& boards, Kind kind) {
     case Kind::Conflict: {
       boards.Empty(board, boards.Between(25, 52));
       for (int n = boards.Between(1, 3); n > 0; --n) {
-        const int cell = boards.Pick(81);
+        const std::size_t cell = boards.Cell();
         board[Peer(boards, cell)] = solution[cell];
         board[cell] = solution[cell];
       }
@@ -175,18 +167,18 @@ TBoard Make(Boards& boards, Kind kind) {
     }
     case Kind::Full:
       if (boards.Pick(2) == 1) {
-        const int cell = boards.Pick(81);
+        const std::size_t cell = boards.Cell();
         board[Peer(boards, cell)] = board[cell];
       }
       break;
     case Kind::OddValues:
       boards.Empty(board, boards.Between(20, 52));
-      for (int n = boards.Between(1, 5); n > 0; --n) board[boards.Pick(81)] = kOdd[boards.Pick(7)];
+      for (int n = boards.Between(1, 5); n > 0; --n) board[boards.Cell()] = kOdd[boards.Pick(7)];
       break;
     case Kind::Mixed:
       boards.Empty(board, boards.Between(30, 56));
       for (int n = boards.Between(1, 4); n > 0; --n) {
-        const int cell = boards.Pick(81);
+        const std::size_t cell = boards.Cell();
         if (boards.Pick(2) == 0) {
           board[cell] = kOdd[boards.Pick(7)];
         } else {
@@ -239,8 +231,8 @@ TEST(EnhancedSearch, MatchesTheLiteralSearchBlockForBlock) {
     capped += printed < literal.SolutionCount;
 
     for (const TSearchEngine& engine : SearchEngines()) {
-      SCOPED_TRACE(testing::Message() << Name(kind) << " " << Show(board) << " cap " << cap << " "
-                                      << engine.name);
+      SCOPED_TRACE(testing::Message()
+                   << Name(kind) << " " << Show(board) << " cap " << cap << " " << engine.name);
       const TBoard before = board;
       LineSink sink;
       const TSearchResult result = engine.search(board, sink, TSearchLimits{cap});
@@ -272,10 +264,7 @@ TEST(EnhancedSearch, AgreesWithPublishedCounts) {
     ++puzzles;
     const std::size_t colon = line.find(':', 82);
     const std::int64_t count = std::stoll(line.substr(82, colon - 82));
-    TBoard board{};
-    for (int k = 0; k < 81; ++k) {
-      board[k] = static_cast<std::int8_t>(line[k] == '.' ? 0 : line[k] - '0');
-    }
+    const TBoard board = BoardOf(line);
     for (const TSearchEngine& engine : SearchEngines()) {
       SCOPED_TRACE(line + " " + std::string(engine.name));
       struct Blocks final : TSolutionSink {
@@ -288,7 +277,7 @@ TEST(EnhancedSearch, AgreesWithPublishedCounts) {
       EXPECT_TRUE(std::is_sorted(sink.all.begin(), sink.all.end()));
       EXPECT_EQ(std::adjacent_find(sink.all.begin(), sink.all.end()), sink.all.end());
       for (const TBoard& solution : sink.all) {
-        for (int k = 0; k < 81; ++k) {
+        for (std::size_t k = 0; k < board.size(); ++k) {
           if (board[k] != 0) {
             ASSERT_EQ(solution[k], board[k]);
             continue;

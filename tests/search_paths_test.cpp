@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "reference/puzzle_text.h"
 #include "solver/search_engines.h"
 #include "tests/support/program.h"
 
@@ -98,13 +99,7 @@ TEST(SearchPaths, EveryBuildSearchesTheSameTree) {
   for (const char* file : {"top95.txt", "serg-many-solutions.txt", "forum-hardest-1106.txt"}) {
     std::ifstream in(std::string(SUDOKU_BENCH_DATA) + "/" + file);
     std::string line;
-    for (int k = 0; k < 60 && std::getline(in, line); ++k) {
-      TBoard board{};
-      for (int i = 0; i < 81; ++i) {
-        board[i] = static_cast<std::int8_t>(line[i] >= '1' && line[i] <= '9' ? line[i] - '0' : 0);
-      }
-      boards.push_back(board);
-    }
+    for (int k = 0; k < 60 && std::getline(in, line); ++k) boards.push_back(BoardOf(line));
   }
   ASSERT_EQ(boards.size(), 180u);
   for (const TBoard& board : boards) {

@@ -7,21 +7,18 @@
 #include <thread>
 #include <vector>
 
-#include "run/solve_run.h"
 #include "reference/literal_search.h"
+#include "reference/puzzle_text.h"
+#include "run/solve_run.h"
 #include "solver/search_engines.h"
-#include "tests/support/greek.h"
+#include "tests/support/encoding.h"
+#include "tests/support/puzzles.h"
+#include "tests/support/report.h"
 
 namespace sudoku {
 namespace {
 
-TBoard Board(std::string_view puzzle) {
-  TBoard board{};
-  for (int k = 0; k < 81; ++k) {
-    board[k] = static_cast<std::int8_t>(puzzle[k] == '.' ? 0 : puzzle[k] - '0');
-  }
-  return board;
-}
+using test::kSolved;
 
 struct Collect final : TSolutionSink {
   void OnSolution(const TBoard& solution, std::int64_t number) override {
@@ -83,21 +80,21 @@ TEST(EnhancedSearch, EdgeCases) {
     std::string puzzle;
     std::int64_t count;
   };
-  std::string solved(test::kSolved);
+  const std::string solved(kSolved);
   std::string conflicting = solved;
   conflicting[1] = conflicting[0];  // two 5s in row 1
-  std::string firstDead(81, '.');
-  for (int k = 0; k < 8; ++k) firstDead[1 + k] = static_cast<char>('1' + k);
-  firstDead[9 * 4] = '9';
+  // Cell (1, 1) sees 1 to 8 in its row and 9 in its column.
+  const std::string firstDead =
+      ".12345678...........................9............................................";
   const Case table[] = {
       {"full board", solved, 1},
       {"full board with a conflict", conflicting, 1},
-      {"one empty cell", solved.substr(0, 80) + ".", 1},
+      {"one empty cell", test::Emptied(kSolved, {80}), 1},
       {"first empty cell admits nothing", firstDead, 0},
   };
   for (const auto& c : table) {
     SCOPED_TRACE(c.name);
-    const TBoard board = Board(c.puzzle);
+    const TBoard board = BoardOf(c.puzzle);
     const TBoard before = board;
     Collect sink;
     const TSearchResult result = EnhancedSearch(board, sink);
@@ -116,7 +113,7 @@ TEST(EnhancedSearch, EdgeCases) {
 }
 
 TEST(EnhancedSearch, OddValuesCountAsFilledAndNeverBlock) {
-  TBoard board = Board(test::kSolved);
+  TBoard board = BoardOf(kSolved);
   board[0] = 12;
   board[1] = -100;
   board[80] = 0;
@@ -129,23 +126,20 @@ TEST(EnhancedSearch, OddValuesCountAsFilledAndNeverBlock) {
 }
 
 TEST(EnhancedSearch, TwoCompletionsComeInAscendingOrder) {
-  // A 1/3 rectangle emptied in rows 4 and 5, columns 6 and 9.
-  std::string puzzle(test::kSolved);
-  for (const int index : {32, 35, 41, 44}) puzzle[index] = '.';
-  std::string swapped(test::kSolved);
+  std::string swapped(kSolved);
   std::swap(swapped[32], swapped[35]);
   std::swap(swapped[41], swapped[44]);
-  const std::string first = std::min<std::string>(swapped, std::string(test::kSolved));
-  const std::string second = std::max<std::string>(swapped, std::string(test::kSolved));
+  const std::string first = std::min<std::string>(swapped, std::string(kSolved));
+  const std::string second = std::max<std::string>(swapped, std::string(kSolved));
   for (const TSearchEngine& engine : SearchEngines()) {
     SCOPED_TRACE(engine.name);
     Collect sink;
-    const TSearchResult result = engine.search(Board(puzzle), sink, {});
+    const TSearchResult result = engine.search(BoardOf(test::kTwoSolutions), sink, {});
     EXPECT_EQ(result.SolutionCount, 2);
     ASSERT_EQ(sink.boards.size(), 2u);
     EXPECT_EQ(sink.numbers, (std::vector<std::int64_t>{1, 2}));
-    EXPECT_EQ(sink.boards[0], Board(first));
-    EXPECT_EQ(sink.boards[1], Board(second));
+    EXPECT_EQ(sink.boards[0], BoardOf(first));
+    EXPECT_EQ(sink.boards[1], BoardOf(second));
   }
 }
 
@@ -184,33 +178,29 @@ TEST(EnhancedSearch, AStopFromAnotherThreadEndsTheRunWithItsClosingLines) {
     });
     TailReport report;
     const TRunSummary summary =
-        SolveRun(test::Cells(std::string(81, '.')), TRunOptions{false, true, false}, report,
-                 TRunControl{c.cap, &stop, &progress});
+        SolveRun(test::Cells(std::string(81, '.')), TRunOptions{.runBasic = false}, report,
+                 TSearchLimits{.maxPrinted = c.cap, .stop = &stop, .progress = &progress});
     const auto returned = steady_clock::now();
     done.store(true);
     stopper.join();
 
-    EXPECT_TRUE(summary.stopped);
+    EXPECT_TRUE(summary.Stopped);
     EXPECT_LT(returned - requested, 5s);  // only catches a search that does not stop
-    EXPECT_GE(summary.solutions, c.waitFor);
-    EXPECT_EQ(progress.load(), summary.solutions);
-    EXPECT_EQ(summary.printed, std::min(c.cap, summary.solutions));
+    EXPECT_GE(summary.SolutionCount, c.waitFor);
+    EXPECT_EQ(progress.load(), summary.SolutionCount);
+    EXPECT_EQ(summary.Printed, std::min(c.cap, summary.SolutionCount));
     // Start and notice, the blocks printed, then the closing lines.
-    std::vector<std::string> tail = {" ", "ΔΙΑΚΟΠΗ ΑΝΑΖΗΤΗΣΗΣ"};
-    if (summary.printed < summary.solutions) {
-      tail.insert(tail.end(), {" ", "ΕΜΦΑΝΙΖΟΝΤΑΙ ΟΙ ΠΡΩΤΕΣ " + std::to_string(c.cap) + " ΛΥΣΕΙΣ"});
-    }
-    tail.insert(tail.end(),
-                {" ", "Η ΕΝΙΣΧΥΜΕΝΗ ΤΕΧΝΙΚΗ", "ΕΝΤΟΠΙΣΕ ΠΟΛΛΕΣ", "ΔΙΑΦΟΡΕΤΙΚΕΣ ΛΥΣΕΙΣ.", "",
-                 "ΠΛΗΘΟΣ ΛΥΣΕΩΝ : " + std::to_string(summary.solutions), " ", "ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ"});
-    EXPECT_EQ(report.added, 6 + 11 * summary.printed + static_cast<std::int64_t>(tail.size()));
+    const std::vector<std::string> tail =
+        test::Joined({test::SearchEndLines({summary.SolutionCount, summary.Printed, true}, c.cap),
+                      test::EndLines()});
+    EXPECT_EQ(report.added, 6 + 11 * summary.Printed + static_cast<std::int64_t>(tail.size()));
     const std::vector<std::string> last(report.lines.end() - static_cast<long>(tail.size()),
                                         report.lines.end());
     EXPECT_EQ(test::ToUtf8(last), tail);
-    if (summary.printed > 0) {
+    if (summary.Printed > 0) {
       // The last block printed carries the last number.
       const auto header = report.lines.end() - static_cast<long>(tail.size()) - 10;
-      EXPECT_EQ(test::ToUtf8(*header), "ΛΥΣΗ " + std::to_string(summary.printed) + " :");
+      EXPECT_EQ(test::ToUtf8(*header), "ΛΥΣΗ " + std::to_string(summary.Printed) + " :");
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "reference/puzzle_text.h"
 #include "solver/search_engines.h"
 
 namespace sudoku {
@@ -35,11 +36,7 @@ std::vector<Known> ManySolutions(std::int64_t upTo) {
   std::string line;
   while (std::getline(in, line)) {
     if (line.size() < 83 || line[0] == '#') continue;
-    Known k;
-    for (int i = 0; i < 81; ++i) {
-      k.board[i] = static_cast<std::int8_t>(line[i] == '.' ? 0 : line[i] - '0');
-    }
-    k.count = std::stoll(line.substr(82));
+    Known k{BoardOf(line), std::stoll(line.substr(82))};
     if (k.count <= upTo) all.push_back(k);
   }
   return all;

@@ -6,41 +6,30 @@
 #include "run/convert.h"
 #include "run/solve_run.h"
 #include "run/texts.h"
-#include "tests/support/greek.h"
-
-using sudoku::test::ToCp1253;
+#include "tests/support/encoding.h"
+#include "tests/support/puzzles.h"
+#include "tests/support/report.h"
 
 namespace sudoku {
 namespace {
 
 using test::Cells;
+using test::kNoSolution;
+using test::kOneCellEmptied;
+using test::kRowOneEmptied;
 using test::kSolved;
+using test::kTwoSolutions;
+using test::ToCp1253;
 using test::ToUtf8;
 
-std::string Emptied(std::string_view base, std::initializer_list<int> indices) {
-  std::string puzzle(base);
-  for (const int index : indices) puzzle[index] = '.';
-  return puzzle;
-}
-
-// The completed grid with a 1/3 rectangle emptied in rows 4-5, columns 6 and 9: two completions,
-// and nothing for the basic technique to place.
-const std::string kTwoSolutions = Emptied(kSolved, {32, 35, 41, 44});
-const std::string kOneCellEmpty = Emptied(kSolved, {40});
-const std::string kRowOneEmpty = std::string(9, '.') + std::string(kSolved.substr(9));
-// Cell (1, 1) sees every digit, so the search dies at its first cell.
-const std::string kNoSolution = [] {
-  std::string puzzle(81, '.');
-  for (int k = 0; k < 4; ++k) puzzle[3 + k] = static_cast<char>('1' + k);      // row 1
-  for (int k = 0; k < 5; ++k) puzzle[9 * (3 + k)] = static_cast<char>('5' + k);  // column 1
-  return puzzle;
-}();
 // A hard puzzle with one solution that the basic technique cannot finish.
 const std::string kHard =
     "48.3............71.2.......7.5....6....2..8.............1.76...3.....4......5....";
 
+constexpr TRunOptions kSearchOnly{.runBasic = false};
+
 std::vector<std::string> Report(const std::string& puzzle, TRunOptions options,
-                             TRunSummary* summary = nullptr) {
+                                TRunSummary* summary = nullptr) {
   TMemoryReport report;
   const TRunSummary s = SolveRun(Cells(puzzle), options, report);
   if (summary != nullptr) *summary = s;
@@ -96,23 +85,25 @@ TEST(SolveRun, BlocksFollowOptionsAndOutcome) {
     const char* blocks;
   };
   const Case cases[] = {
-      {"basic completes", kRowOneEmpty, true, true, "SBZ"},
-      {"basic completes, no search asked", kRowOneEmpty, true, false, "SBZ"},
+      {"basic completes", kRowOneEmptied, true, true, "SBZ"},
+      {"basic completes, no search asked", kRowOneEmptied, true, false, "SBZ"},
       {"basic stalls, no search", kTwoSolutions, true, false, "SBNZ"},
       {"basic stalls, no solution", kNoSolution, true, true, "SBNZ"},
       {"basic stalls, one solution", kHard, true, true, "SBNEZ"},
       {"basic stalls, two solutions", kTwoSolutions, true, true, "SBNEEMZ"},
       {"all given", std::string(kSolved), false, true, "SZ"},
       {"all given, no search asked", std::string(kSolved), false, false, "SZ"},
-      {"no basic, no search", kOneCellEmpty, false, false, "SNZ"},
+      {"no basic, no search", kOneCellEmptied, false, false, "SNZ"},
       {"no basic, no solution", kNoSolution, false, true, "SNZ"},
-      {"no basic, one solution", kOneCellEmpty, false, true, "SNEZ"},
+      {"no basic, one solution", kOneCellEmptied, false, true, "SNEZ"},
       {"no basic, two solutions", kTwoSolutions, false, true, "SNEEMZ"},
   };
   for (const auto& c : cases) {
     for (const bool steps : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (steps ? ", with steps" : ""));
-      const auto lines = Report(c.puzzle, {steps, c.runEnhanced, c.runBasic});
+      const auto lines =
+          Report(c.puzzle,
+                 {.showBasicSteps = steps, .runEnhanced = c.runEnhanced, .runBasic = c.runBasic});
       std::string expected = c.blocks;
       EXPECT_EQ(Blocks(lines), expected);
     }
@@ -120,26 +111,23 @@ TEST(SolveRun, BlocksFollowOptionsAndOutcome) {
 }
 
 TEST(SolveRun, ReportOfAPuzzleTheBasicTechniqueCompletes) {
-  std::vector<std::string> expected = {"ΣΟΥΝΤΟΚΟΥ ΑΡΧΗ", " ", "ΑΡΧΙΚΑ ΣΥΜΠΛΗΡΩΜΕΝΟΙ ΑΡΙΘΜΟΙ : 72",
-                                       " ", "-- 81 --"};
-  for (int row = 0; row < 9; ++row) {
+  std::vector<std::string> expected = test::StartLines(72);
+  expected.insert(expected.end(), {" ", "-- 81 --"});
+  for (std::size_t row = 0; row < 9; ++row) {
     std::string line;
-    for (int column = 0; column < 9; ++column) {
+    for (std::size_t column = 0; column < 9; ++column) {
       if (column > 0) line += ' ';
       line += kSolved[9 * row + column];
     }
     expected.push_back(line);
   }
-  for (const char* tail :
-       {" ", "ΜΕ ΤΗ ΒΑΣΙΚΗ ΤΕΧΝΙΚΗ", "ΣΥΜΠΛΗΡΩΜΕΝΟΙ ΑΡΙΘΜΟΙ : 81", " ", " ", "ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ"}) {
-    expected.push_back(tail);
-  }
-  EXPECT_EQ(ToUtf8(Report(kRowOneEmpty, {})), expected);
+  expected.insert(expected.end(), {" ", "ΜΕ ΤΗ ΒΑΣΙΚΗ ΤΕΧΝΙΚΗ", "ΣΥΜΠΛΗΡΩΜΕΝΟΙ ΑΡΙΘΜΟΙ : 81", " "});
+  EXPECT_EQ(ToUtf8(Report(kRowOneEmptied, {})), test::Joined({expected, test::EndLines()}));
 }
 
 TEST(SolveRun, TwoSolutionsReport) {
   TRunSummary summary;
-  const auto lines = ToUtf8(Report(kTwoSolutions, {false, true, false}, &summary));
+  const auto lines = ToUtf8(Report(kTwoSolutions, kSearchOnly, &summary));
   ASSERT_EQ(lines.size(), 3u + 3u + 22u + 6u + 2u);
   EXPECT_EQ(lines[2], "ΑΡΧΙΚΑ ΣΥΜΠΛΗΡΩΜΕΝΟΙ ΑΡΙΘΜΟΙ : 77");
   EXPECT_EQ(lines[7], "ΛΥΣΗ 1 :");
@@ -148,30 +136,29 @@ TEST(SolveRun, TwoSolutionsReport) {
   EXPECT_EQ(lines[11], "8 5 9 7 6 1 4 2 3");
   EXPECT_EQ(lines[22], "8 5 9 7 6 3 4 2 1");
   const std::vector<std::string> many(lines.end() - 8, lines.end());
-  EXPECT_EQ(many, (std::vector<std::string>{" ", "Η ΕΝΙΣΧΥΜΕΝΗ ΤΕΧΝΙΚΗ", "ΕΝΤΟΠΙΣΕ ΠΟΛΛΕΣ",
-                                            "ΔΙΑΦΟΡΕΤΙΚΕΣ ΛΥΣΕΙΣ.", "", "ΠΛΗΘΟΣ ΛΥΣΕΩΝ : 2", " ",
-                                            "ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ"}));
-  EXPECT_EQ(summary.solutions, 2);
-  EXPECT_EQ(summary.givens, 77);
+  EXPECT_EQ(many, test::Joined({test::SearchEndLines({.SolutionCount = 2, .Printed = 2}, 0),
+                                test::EndLines()}));
+  EXPECT_EQ(summary.SolutionCount, 2);
+  EXPECT_EQ(summary.GivenCount, 77);
 }
 
 TEST(SolveRun, EmptyGridWithoutTechniques) {
-  const auto lines = ToUtf8(Report(std::string(81, '.'), {false, false, false}));
-  EXPECT_EQ(lines, (std::vector<std::string>{"ΣΟΥΝΤΟΚΟΥ ΑΡΧΗ", " ",
-                                             "ΑΡΧΙΚΑ ΣΥΜΠΛΗΡΩΜΕΝΟΙ ΑΡΙΘΜΟΙ : 0", "ΑΠΑΙΤΕΙΤΑΙ",
-                                             "ΕΝΙΣΧΥΜΕΝΗ ΤΕΧΝΙΚΗ !", "   ", " ",
-                                             "ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ"}));
+  const auto lines = ToUtf8(Report(
+      std::string(81, '.'), {.showBasicSteps = false, .runEnhanced = false, .runBasic = false}));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "ΣΟΥΝΤΟΚΟΥ ΑΡΧΗ", " ", "ΑΡΧΙΚΑ ΣΥΜΠΛΗΡΩΜΕΝΟΙ ΑΡΙΘΜΟΙ : 0", "ΑΠΑΙΤΕΙΤΑΙ",
+                       "ΕΝΙΣΧΥΜΕΝΗ ΤΕΧΝΙΚΗ !", "   ", " ", "ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ"}));
 }
 
 TEST(SolveRun, StepsPrintEachPlacement) {
-  const auto lines = Report(kRowOneEmpty, {true, true, true});
+  const auto lines = Report(kRowOneEmptied, {.showBasicSteps = true});
   std::vector<std::string> headers;
   for (const auto& line : lines) {
     if (line.starts_with("-- ")) headers.push_back(line);
   }
-  EXPECT_EQ(headers, (std::vector<std::string>{"-- 73 --", "-- 74 --", "-- 75 --", "-- 76 --",
-                                               "-- 77 --", "-- 78 --", "-- 79 --", "-- 80 --",
-                                               "-- 81 --", "-- 81 --"}));
+  EXPECT_EQ(headers,
+            (std::vector<std::string>{"-- 73 --", "-- 74 --", "-- 75 --", "-- 76 --", "-- 77 --",
+                                      "-- 78 --", "-- 79 --", "-- 80 --", "-- 81 --", "-- 81 --"}));
   // The first step grid shows digit 1 placed in (1, 8) and nothing else of row 1.
   EXPECT_EQ(lines[3], "-- 73 --");
   EXPECT_EQ(lines[4], "0 0 0 0 0 0 0 1 0");
@@ -181,20 +168,15 @@ TEST(SolveRun, StepsPrintEachPlacement) {
 }
 
 TEST(SolveRun, WorkedExampleFirstStep) {
-  std::string puzzle(81, '.');
-  for (const auto& [r, c, d] : std::vector<std::array<int, 3>>{
-           {1, 3, 4}, {2, 5, 6}, {4, 6, 6}, {4, 7, 5}, {4, 9, 3}, {5, 6, 8}, {5, 7, 1}, {5, 9, 6},
-           {6, 2, 7}, {6, 5, 3}, {7, 5, 7}, {7, 9, 5}, {8, 9, 1}, {9, 1, 1}, {9, 3, 7}}) {
-    puzzle[9 * (r - 1) + c - 1] = static_cast<char>('0' + d);
-  }
-  const auto lines = Report(puzzle, {true, false, true});
+  const auto lines = Report(test::kWorkedExample, {.showBasicSteps = true, .runEnhanced = false});
   EXPECT_EQ(lines[2], ToCp1253("ΑΡΧΙΚΑ ΣΥΜΠΛΗΡΩΜΕΝΟΙ ΑΡΙΘΜΟΙ : 15"));
-  EXPECT_EQ(lines[3], "-- 16 --");  // the first printed step
+  EXPECT_EQ(lines[3], "-- 16 --");            // the first printed step
   EXPECT_EQ(lines[11], "0 0 0 0 0 0 7 0 1");  // row 8 with the 7 placed in column 7
 }
 
 TEST(SolveRun, StepsWithoutBasicChangeNothing) {
-  EXPECT_EQ(Report(kTwoSolutions, {true, true, false}), Report(kTwoSolutions, {false, true, false}));
+  EXPECT_EQ(Report(kTwoSolutions, {.showBasicSteps = true, .runBasic = false}),
+            Report(kTwoSolutions, kSearchOnly));
 }
 
 TEST(SolveRun, FailedConversionLeavesThePreviousReport) {
@@ -204,7 +186,7 @@ TEST(SolveRun, FailedConversionLeavesThePreviousReport) {
   ASSERT_FALSE(before.empty());
 
   struct Case {
-    std::vector<std::pair<int, std::string>> texts;
+    std::vector<std::pair<std::size_t, std::string>> texts;
     std::string message;
   };
   const Case cases[] = {
@@ -233,14 +215,14 @@ TEST(SolveRun, FailedConversionLeavesThePreviousReport) {
 }
 
 TEST(SolveRun, CellTextsAreReadAsTheWindowHoldsThem) {
-  auto cells = Cells(kOneCellEmpty);
+  auto cells = Cells(kOneCellEmptied);
   cells[0] = " 5";
   cells[1] = "+3";
   cells[2] = "$4";
   cells[3] = "x6";
   cells[40] = "-0";
   TMemoryReport report;
-  SolveRun(cells, {false, true, false}, report);
+  SolveRun(cells, kSearchOnly, report);
   EXPECT_EQ(Blocks(report.lines), "SNEZ");
   EXPECT_EQ(report.lines[2], ToCp1253("ΑΡΧΙΚΑ ΣΥΜΠΛΗΡΩΜΕΝΟΙ ΑΡΙΘΜΟΙ : 80"));
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "run/texts.h"
-#include "tests/support/greek.h"
+#include "run/windows1253.h"
+#include "tests/support/encoding.h"
 
 namespace sudoku {
 namespace {
@@ -48,6 +52,32 @@ TEST(FixedTexts, AreTheWindows1253BytesOfTheirGreek) {
 TEST(FixedTexts, StartLineBytes) {
   EXPECT_EQ(texts::kStart, "\xD3\xCF\xD5\xCD\xD4\xCF\xCA\xCF\xD5\x20\xC1\xD1\xD7\xC7");
   EXPECT_EQ(texts::kSolutionOpen, "\xCB\xD5\xD3\xC7\x20");
+}
+
+// Each byte's UTF-8 form is iconv's; a byte the code page leaves unassigned becomes U+FFFD.
+TEST(Windows1253, EveryByteAsIconvConvertsIt) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  int assigned = 0;
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const std::string byte(1, static_cast<char>(code));
+    std::string expected;
+    try {
+      expected = test::ToUtf8(byte);
+      ++assigned;
+    } catch (const std::runtime_error&) {
+      expected = replacement;
+    }
+    std::string utf8 = "x";
+    AppendUtf8(utf8, byte);
+    EXPECT_EQ(utf8, "x" + expected);
+    const TCodePageChar& entry = Windows1253()[static_cast<std::size_t>(code)];
+    EXPECT_EQ(std::string(entry.utf8, entry.utf8Length), expected);
+  }
+  EXPECT_EQ(assigned, 256 - 17);  // Windows-1253 leaves 17 bytes unassigned
+  std::string line;
+  AppendUtf8(line, texts::kGivens);
+  EXPECT_EQ(line, "ΑΡΧΙΚΑ ΣΥΜΠΛΗΡΩΜΕΝΟΙ ΑΡΙΘΜΟΙ : ");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "run/presets.h"
+#include "tests/support/puzzles.h"
 #include "tests/support/window.h"
 #include "ui/Unit1.h"
 
@@ -15,13 +16,6 @@ using namespace sudoku;
 using namespace sudoku::test;
 
 namespace {
-
-// Button number and caption of every button that carries a puzzle.
-const std::pair<int, const char*> kLoaders[] = {
-    {14, "10 1"}, {15, "10 2"}, {16, "10 3"}, {1, "10 4"}, {17, "11 1"}, {7, "11 2"}, {18, "11 3"},
-    {8, "18 1"},  {3, "19 1"},  {4, "19 2"},  {5, "19 3"}, {20, "19 4"}, {9, "24 1"}, {10, "24 2"},
-    {11, "24 3"}, {12, "24 4"}, {13, "25 1"}, {2, "27 1"}, {6, "27 2"},
-};
 
 // Texts a user may have left in the cells: letters, long numbers, blanks, nothing.
 QStringList Scribbles() {
@@ -81,7 +75,7 @@ class TPresetButtonsTest : public QObject {
 void TPresetButtonsTest::clickWritesThePresetAndNothingElse_data() {
   QTest::addColumn<int>("number");
   QTest::addColumn<QString>("caption");
-  for (const auto& [number, caption] : kLoaders) {
+  for (const auto& [number, caption] : kPresetLoaders) {
     QTest::newRow(caption) << number << QString(caption);
   }
 }
@@ -91,7 +85,7 @@ void TPresetButtonsTest::clickWritesThePresetAndNothingElse() {
   QFETCH(QString, caption);
   const TPreset* preset = FindPreset(caption.toStdString());
   QVERIFY(preset != nullptr);
-  QPushButton* button = form_->Button[number - 1];
+  QPushButton* button = form_->Button[static_cast<std::size_t>(number - 1)];
   QCOMPARE(button->text(), caption);
 
   Scribble();
@@ -141,11 +135,9 @@ void TPresetButtonsTest::presetRunGivesTheEngineReport() {
   const TPreset* preset = FindPreset(caption.toStdString());
   QVERIFY(preset != nullptr);
 
-  form_->Button[number - 1]->click();
+  form_->Button[static_cast<std::size_t>(number - 1)]->click();
   QVERIFY(RunToEnd(*form_));
-  std::array<std::string, 81> cells;
-  for (int k = 0; k < 81; ++k) cells[k] = std::string(1, preset->digits[k]);
-  QCOMPARE(MemoLines(*form_->Memo1), EngineReport(cells, TRunOptions{}));
+  QCOMPARE(MemoLines(*form_->Memo1), EngineReport(Cells(preset->digits), TRunOptions{}));
 }
 
 QTEST_MAIN(TPresetButtonsTest)

@@ -11,20 +11,16 @@
 #include <cstdio>
 #include <vector>
 
+#include "tests/support/puzzles.h"
 #include "tests/support/window.h"
 #include "ui/Unit1.h"
 
 namespace {
 
-// The completed grid of the tests with rows 1, 2, 4, 5 and 7 emptied: 10 576 completions, so
-// the window prints its 10 000 solution blocks and counts the rest.
-constexpr const char kSolved[] =
-    "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
-
-QString Puzzle(bool empty) {
-  QString puzzle = QString::fromLatin1(kSolved);
-  for (int row : {0, 1, 3, 4, 6}) puzzle.replace(9 * row, 9, QString(9, u'0'));
-  return empty ? QString(81, u'0') : puzzle;
+// 10 576 completions, so the window prints its 10 000 solution blocks and counts the rest; or
+// every cell empty.
+QStringList Puzzle(bool empty) {
+  return sudoku::test::CellList(empty ? std::string(81, '.') : sudoku::test::kOverTheCap);
 }
 
 struct TGaps {
@@ -76,8 +72,7 @@ int main(int argc, char* argv[]) {
 
   for (int run = 1; run <= runs + 1; ++run) {
     const bool endless = run > runs;  // last: every cell 0, stopped after three seconds
-    const QString puzzle = Puzzle(endless);
-    for (int k = 0; k < 81; ++k) form.Edit[k]->setText(puzzle.mid(k, 1));
+    sudoku::test::SetCellTexts(form, Puzzle(endless));
     qint64 runMs = 0;
     const TGaps gaps = Run(form, endless ? 3000 : 0, &runMs);
     std::printf(

@@ -34,8 +34,9 @@
 #include "run/presets.h"
 #include "run/solve_run.h"
 #include "run/texts.h"
-#include "tests/support/greek.h"
+#include "tests/support/encoding.h"
 #include "tests/support/program.h"
+#include "tests/support/puzzles.h"
 #include "tests/support/report.h"
 #include "tests/support/window.h"
 #include "ui/Unit1.h"
@@ -59,8 +60,8 @@ constexpr int kDefaultRuns = kAddressSanitizer ? 100 : 300;
 // Generous enough for the slowest run under the sanitizers; only a hang fails it.
 constexpr int kHangMs = 60000;
 
-// Lines of the 10 000 solution blocks that the window prints at most.
-constexpr int kCapLines = 11 * 10000;
+// Lines of the solution blocks that the window prints at most.
+constexpr std::int64_t kCapLines = 11 * TForm1::kMaxPrinted;
 
 // The memory in use may grow by this much from the measure after the warm-up to the one after the
 // last run. Both measures follow the same run, so the report box holds the same report and its
@@ -70,39 +71,8 @@ constexpr int kCapLines = 11 * 10000;
 // run would pass the bound.
 constexpr long kGrowthBoundKb = 6 * 1024;
 
-// ---- Boards ----
-
-// Rows 1 to 3 emptied: 144 completions; rows 1 to 4: 1224, about 13 500 report lines.
-const std::string kHundreds = std::string(27, '.') + std::string(kSolved.substr(27));
-const std::string kThousands = std::string(36, '.') + std::string(kSolved.substr(36));
-// Rows 1, 2, 4, 5 and 7 emptied: 10 576 completions, past the window's 10 000 blocks.
-const std::string kOverTheCap = [] {
-  std::string puzzle(kSolved);
-  for (int row : {0, 1, 3, 4, 6}) puzzle.replace(9 * row, 9, 9, '.');
-  return puzzle;
-}();
-
-// Button number and caption of every button that carries a puzzle.
-const std::pair<int, const char*> kLoaders[] = {
-    {14, "10 1"}, {15, "10 2"}, {16, "10 3"}, {1, "10 4"}, {17, "11 1"}, {7, "11 2"}, {18, "11 3"},
-    {8, "18 1"},  {3, "19 1"},  {4, "19 2"},  {5, "19 3"}, {20, "19 4"}, {9, "24 1"}, {10, "24 2"},
-    {11, "24 3"}, {12, "24 4"}, {13, "25 1"}, {2, "27 1"}, {6, "27 2"},
-};
-
 // Ways to write a digit that a cell box accepts.
 const char* const kDigitForms[] = {"%1", " %1", "+%1", "0%1", "$%1", "0x%1", "x%1", "  +0%1"};
-
-QStringList CellList(const std::string& puzzle) {
-  QStringList texts;
-  for (const std::string& cell : Cells(puzzle)) texts << QString::fromStdString(cell);
-  return texts;
-}
-
-std::array<std::string, 81> StdCells(const QStringList& texts) {
-  std::array<std::string, 81> cells;
-  for (int k = 0; k < 81; ++k) cells[k] = texts.at(k).toStdString();
-  return cells;
-}
 
 // ---- The process ----
 
@@ -130,18 +100,12 @@ std::size_t Digest(const std::vector<std::string>& lines) {
   return std::hash<std::string>{}(joined);
 }
 
-struct TOptions {
-  bool steps = false, enhanced = true, basic = true;
-  auto operator<=>(const TOptions&) const = default;
-  TRunOptions Run() const { return TRunOptions{steps, enhanced, basic}; }
-};
-
 // sudoku-report's lines for the cells, at the window's print cap.
-std::vector<std::string> CommandLineReport(const QStringList& cells, const TOptions& options) {
-  std::vector<std::string> args = {"--max-printed", "10000"};
-  if (options.steps) args.push_back("--steps");
-  if (!options.enhanced) args.push_back("--no-enhanced");
-  if (!options.basic) args.push_back("--no-basic");
+std::vector<std::string> CommandLineReport(const QStringList& cells, const TRunOptions& options) {
+  std::vector<std::string> args = {"--max-printed", std::to_string(TForm1::kMaxPrinted)};
+  if (options.showBasicSteps) args.push_back("--steps");
+  if (!options.runEnhanced) args.push_back("--no-enhanced");
+  if (!options.runBasic) args.push_back("--no-basic");
   const TProgramResult result = RunProgram(kProgram, args, cells.join(u',').toStdString() + "\n");
   if (result.exitStatus != 0) return {"sudoku-report failed: " + result.err};
   return SplitLines(result.out);
@@ -149,7 +113,7 @@ std::vector<std::string> CommandLineReport(const QStringList& cells, const TOpti
 
 // The engine's lines up to block k and a few beyond: the search is told to stop once the k-th
 // solution block is written, which a search without end needs.
-std::vector<std::string> EngineReportPast(const QStringList& cells, const TOptions& options,
+std::vector<std::string> EngineReportPast(const QStringList& cells, const TRunOptions& options,
                                           std::int64_t k) {
   class TStopAfter final : public TReport {
    public:
@@ -176,7 +140,8 @@ std::vector<std::string> EngineReportPast(const QStringList& cells, const TOptio
   };
   std::atomic<bool> stop{false};
   TStopAfter report(k, stop);
-  SolveRun(StdCells(cells), options.Run(), report, TRunControl{kWindowCap, &stop});
+  SolveRun(StdCells(cells), options, report,
+           TSearchLimits{.maxPrinted = TForm1::kMaxPrinted, .stop = &stop});
   return ToUtf8(report.lines);
 }
 
@@ -200,15 +165,7 @@ std::optional<TStopped> FindStop(const std::vector<std::string>& lines) {
 
 // The lines after the k-th block of a stopped run, for a search that had found `found`.
 std::vector<std::string> StopLines(std::int64_t k, std::int64_t found) {
-  std::vector<std::string> lines = {" ", "ΔΙΑΚΟΠΗ ΑΝΑΖΗΤΗΣΗΣ"};
-  if (found > k) lines.insert(lines.end(), {" ", "ΕΜΦΑΝΙΖΟΝΤΑΙ ΟΙ ΠΡΩΤΕΣ 10000 ΛΥΣΕΙΣ"});
-  if (found > 1) {
-    lines.insert(lines.end(),
-                 {" ", "Η ΕΝΙΣΧΥΜΕΝΗ ΤΕΧΝΙΚΗ", "ΕΝΤΟΠΙΣΕ ΠΟΛΛΕΣ", "ΔΙΑΦΟΡΕΤΙΚΕΣ ΛΥΣΕΙΣ.", "",
-                  "ΠΛΗΘΟΣ ΛΥΣΕΩΝ : " + std::to_string(found)});
-  }
-  lines.insert(lines.end(), {" ", "ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ"});
-  return lines;
+  return Joined({SearchEndLines({found, k, true}, TForm1::kMaxPrinted), EndLines()});
 }
 
 // The count in a report's many-solutions notice; without the notice, at most one.
@@ -283,6 +240,9 @@ class TWindowStressTest : public QObject {
   bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
   int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  std::size_t Pick(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+  }
 
   void Log(const QString& step) { steps_ << step; }
 
@@ -300,16 +260,17 @@ class TWindowStressTest : public QObject {
   void StartRun();
   void Stop();
   void AbuseWhileRunning();
-  void ExpectIdle(const QStringList& cells, const TOptions& options);
-  void ExpectReport(const QStringList& cells, const TOptions& options, bool endless);
-  void ExpectCompleteReport(const QStringList& cells, const TOptions& options,
+  void ExpectIdle(const QStringList& cells, const TRunOptions& options);
+  void ExpectReport(const QStringList& cells, const TRunOptions& options, bool endless);
+  void ExpectCompleteReport(const QStringList& cells, const TRunOptions& options,
                             const std::vector<std::string>& lines);
-  void ExpectStoppedReport(const QStringList& cells, const TOptions& options,
+  void ExpectStoppedReport(const QStringList& cells, const TRunOptions& options,
                            const std::vector<std::string>& lines, const TStopped& stop);
 
-  TOptions Options() const {
-    return {form_->CheckBox[0]->isChecked(), form_->CheckBox[1]->isChecked(),
-            form_->CheckBox[2]->isChecked()};
+  TRunOptions Options() const {
+    return {.showBasicSteps = form_->CheckBox[0]->isChecked(),
+            .runEnhanced = form_->CheckBox[1]->isChecked(),
+            .runBasic = form_->CheckBox[2]->isChecked()};
   }
   bool Running() const { return sudoku::test::Running(*form_); }
   int MemoLineCount() const { return form_->Memo1->document()->blockCount(); }
@@ -324,7 +285,7 @@ class TWindowStressTest : public QObject {
   QStringList steps_;                       // what this run did, for the failure message
   TTally tally_;
   // sudoku-report's report per cells and options, as a line count and a digest.
-  std::map<std::pair<QString, TOptions>, std::pair<std::size_t, std::size_t>> expected_;
+  std::map<std::pair<QString, TRunOptions>, std::pair<std::size_t, std::size_t>> expected_;
 };
 
 void TWindowStressTest::initTestCase() {
@@ -357,8 +318,8 @@ void TWindowStressTest::LoadBoard(const std::string& puzzle, TBoardKind kind) {
 }
 
 void TWindowStressTest::LoadPresetByButton() {
-  const auto& [number, caption] = kLoaders[Below(std::size(kLoaders))];
-  QPushButton* button = form_->Button[number - 1];
+  const auto& [number, caption] = kPresetLoaders[Pick(std::size(kPresetLoaders))];
+  QPushButton* button = form_->Button[static_cast<std::size_t>(number - 1)];
   if (Chance(0.5)) {
     QTest::mouseClick(button, Qt::LeftButton);
   } else {
@@ -376,7 +337,7 @@ void TWindowStressTest::LoadPresetByButton() {
 // any other one any digit in an empty cell, which can only take solutions away. Retyping a given
 // in another form changes nothing.
 void TWindowStressTest::TypeDigit() {
-  const int k = Below(81);
+  const std::size_t k = Pick(81);
   QLineEdit* cell = form_->Edit[k];
   int digit;
   if (board_ == TBoardKind::Endless) {
@@ -397,7 +358,7 @@ void TWindowStressTest::TypeDigit() {
 }
 
 void TWindowStressTest::ToggleOption() {
-  QCheckBox* box = form_->CheckBox[Below(3)];
+  QCheckBox* box = form_->CheckBox[Pick(3)];
   const bool was = box->isChecked();
   if (Chance(0.5)) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));  // on the box
@@ -412,12 +373,12 @@ void TWindowStressTest::ToggleOption() {
 // A text that is not a cell value: the start shows the error box and changes nothing.
 void TWindowStressTest::TryARefusedCell() {
   const QString bad[] = {"a", "", "10", "-1", "5 ", "0x", QString::fromUtf8("α")};
-  const int k = Below(81);
+  const std::size_t k = Pick(81);
   const QString old = form_->Edit[k]->text();
   form_->Edit[k]->setText(bad[Below(std::size(bad))]);
   Log(QString("refused '%1' in Edit%2").arg(form_->Edit[k]->text()).arg(k + 1));
   const QStringList cells = CellTexts(*form_);
-  const TOptions options = Options();
+  const TRunOptions options = Options();
   const QString report = form_->Memo1->toPlainText();
 
   bool shown = false;
@@ -543,13 +504,13 @@ void TWindowStressTest::AbuseWhileRunning() {
   if (!Running()) return;
   switch (Below(4)) {
     case 0:
-      QTest::mouseClick(form_->Button[Below(20)], Qt::LeftButton);
+      QTest::mouseClick(form_->Button[Pick(20)], Qt::LeftButton);
       break;
     case 1:
-      QTest::keyClicks(form_->Edit[Below(81)], "7");
+      QTest::keyClicks(form_->Edit[Pick(81)], "7");
       break;
     case 2:
-      QTest::mouseClick(form_->CheckBox[Below(3)], Qt::LeftButton, {},
+      QTest::mouseClick(form_->CheckBox[Pick(3)], Qt::LeftButton, {},
                         QPoint(6, form_->CheckBox[0]->height() / 2));
       break;
     case 3:
@@ -561,15 +522,15 @@ void TWindowStressTest::AbuseWhileRunning() {
 
 void TWindowStressTest::Run(TMoment moment) {
   const QStringList cells = CellTexts(*form_);
-  const TOptions options = Options();
-  const bool endless = board_ == TBoardKind::Endless && options.enhanced;
-  const bool heavy = board_ == TBoardKind::Heavy && options.enhanced;
+  const TRunOptions options = Options();
+  const bool endless = board_ == TBoardKind::Endless && options.runEnhanced;
+  const bool heavy = board_ == TBoardKind::Heavy && options.runEnhanced;
   if ((endless || heavy) && moment == TMoment::RunToEnd) moment = TMoment::AfterLines;
   if (!endless && !heavy && moment == TMoment::PastTheCap) moment = TMoment::RunToEnd;
   Log(QString("options: steps %1, enhanced %2, basic %3; %4")
-          .arg(options.steps)
-          .arg(options.enhanced)
-          .arg(options.basic)
+          .arg(options.showBasicSteps)
+          .arg(options.runEnhanced)
+          .arg(options.runBasic)
           .arg(Name(moment)));
 
   StartRun();
@@ -628,7 +589,7 @@ void TWindowStressTest::MeasuringRun() {
 }
 
 // The window as before the run: start caption, title, inputs open, cells and options untouched.
-void TWindowStressTest::ExpectIdle(const QStringList& cells, const TOptions& options) {
+void TWindowStressTest::ExpectIdle(const QStringList& cells, const TRunOptions& options) {
   QCOMPARE(form_->ButtonEKKINISI->text(), QString("EKKINISI"));
   QVERIFY(form_->windowTitle().trimmed().isEmpty());
   for (const QLineEdit* cell : form_->Edit) QVERIFY(cell->isEnabled());
@@ -639,7 +600,7 @@ void TWindowStressTest::ExpectIdle(const QStringList& cells, const TOptions& opt
   QVERIFY(Options() == options);
 }
 
-void TWindowStressTest::ExpectReport(const QStringList& cells, const TOptions& options,
+void TWindowStressTest::ExpectReport(const QStringList& cells, const TRunOptions& options,
                                      bool endless) {
   const std::vector<std::string> lines = MemoLines(*form_->Memo1);
   const std::optional<TStopped> stop = FindStop(lines);
@@ -655,7 +616,7 @@ void TWindowStressTest::ExpectReport(const QStringList& cells, const TOptions& o
   }
 }
 
-void TWindowStressTest::ExpectCompleteReport(const QStringList& cells, const TOptions& options,
+void TWindowStressTest::ExpectCompleteReport(const QStringList& cells, const TRunOptions& options,
                                              const std::vector<std::string>& lines) {
   const auto key = std::make_pair(cells.join(u','), options);
   auto known = expected_.find(key);
@@ -669,11 +630,11 @@ void TWindowStressTest::ExpectCompleteReport(const QStringList& cells, const TOp
 }
 
 // The first k blocks of the full report, numbered 1 to k, then the stop lines and the end lines.
-void TWindowStressTest::ExpectStoppedReport(const QStringList& cells, const TOptions& options,
+void TWindowStressTest::ExpectStoppedReport(const QStringList& cells, const TRunOptions& options,
                                             const std::vector<std::string>& lines,
                                             const TStopped& stop) {
-  QVERIFY(options.enhanced);
-  QVERIFY(stop.blocks <= 10000);
+  QVERIFY(options.runEnhanced);
+  QVERIFY(stop.blocks <= TForm1::kMaxPrinted);
   std::int64_t number = 0;
   for (std::size_t i = 0; i < stop.cut; ++i) {
     if (lines[i].starts_with("ΛΥΣΗ ")) {
@@ -692,7 +653,7 @@ void TWindowStressTest::ExpectStoppedReport(const QStringList& cells, const TOpt
   QCOMPARE(engine[stop.cut], std::string(" "));  // the engine's k-th block ended there too
 
   const std::int64_t found = CountLine(lines).value_or(stop.blocks);
-  if (stop.blocks < 10000) {
+  if (stop.blocks < TForm1::kMaxPrinted) {
     QCOMPARE(found, stop.blocks);  // every solution found was printed
   } else {
     QVERIFY(found >= stop.blocks);

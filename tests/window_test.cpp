@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -20,8 +21,9 @@
 #include <set>
 
 #include "run/texts.h"
-#include "tests/support/greek.h"
+#include "tests/support/encoding.h"
 #include "tests/support/program.h"
+#include "tests/support/puzzles.h"
 #include "tests/support/report.h"
 #include "tests/support/window.h"
 #include "ui/Unit1.h"
@@ -130,27 +132,8 @@ TBoxSeen AnswerBox(const std::function<void()>& action) {
   return seen;
 }
 
-std::string Emptied(std::string_view base, std::initializer_list<int> indices) {
-  std::string puzzle(base);
-  for (const int index : indices) puzzle[index] = '.';
-  return puzzle;
-}
-
-QStringList CellList(const std::string& puzzle) {
-  QStringList texts;
-  for (const std::string& cell : Cells(puzzle)) texts << QString::fromStdString(cell);
-  return texts;
-}
-
 // Row 1 for the basic technique to fill, and a rectangle that leaves two completions.
-const std::string kTwoSolutionsAfterBasic =
-    Emptied(kSolved, {0, 1, 2, 3, 4, 5, 6, 7, 8, 32, 35, 41, 44});
-// Rows 1, 2, 4, 5 and 7 emptied: 10 576 completions, more than the window prints.
-const std::string kOverTheCap = [] {
-  std::string puzzle(kSolved);
-  for (int row : {0, 1, 3, 4, 6}) puzzle.replace(9 * row, 9, 9, '.');
-  return puzzle;
-}();
+const std::string kTwoSolutionsAfterBasic = Emptied(kTwoSolutions, {0, 1, 2, 3, 4, 5, 6, 7, 8});
 
 }  // namespace
 
@@ -377,7 +360,9 @@ void TWindowTest::arrowKeysOnButtonsMoveFocus() {
 }
 
 void TWindowTest::reportLinesDecodeFromWindows1253() {
-  // Every byte that the code page defines, one character each.
+  // Every byte that the code page defines, one character each, as iconv and Qt decode it.
+  QStringDecoder qt("windows-1253");
+  QVERIFY(qt.isValid());
   for (int code = 0x20; code < 0x100; ++code) {
     const std::string byte(1, static_cast<char>(code));
     std::string utf8;
@@ -387,6 +372,7 @@ void TWindowTest::reportLinesDecodeFromWindows1253() {
       continue;  // not defined in Windows-1253
     }
     QCOMPARE(DecodeReportLine(byte), QString::fromStdString(utf8));
+    QCOMPARE(DecodeReportLine(byte), qt.decode(QByteArrayView(byte.data(), 1)));
   }
   const QString line = DecodeReportLine(texts::kGivens);
   QCOMPARE(line, QString::fromUtf8("ΑΡΧΙΚΑ ΣΥΜΠΛΗΡΩΜΕΝΟΙ ΑΡΙΘΜΟΙ : "));
@@ -521,7 +507,7 @@ void TWindowTest::runGivesTheCommandLineReport() {
   form_->CheckBox[2]->setChecked(basic);
   QVERIFY(RunToEnd(*form_));
 
-  std::vector<std::string> args = {"--max-printed", "10000"};
+  std::vector<std::string> args = {"--max-printed", std::to_string(TForm1::kMaxPrinted)};
   if (steps) args.push_back("--steps");
   if (!enhanced) args.push_back("--no-enhanced");
   if (!basic) args.push_back("--no-basic");
@@ -611,15 +597,13 @@ void TWindowTest::stopEndsAnEndlessRun() {
   for (const QPushButton* button : form_->Button) QVERIFY(button->isEnabled());
   for (const QCheckBox* box : form_->CheckBox) QVERIFY(box->isEnabled());
   QVERIFY(!form_->Memo1->isReadOnly());
-  const std::string oneEmpty = Emptied(kSolved, {40});
-  SetCellTexts(*form_, CellList(oneEmpty));
+  SetCellTexts(*form_, CellList(kOneCellEmptied));
   QVERIFY(RunToEnd(*form_));
-  QCOMPARE(MemoLines(*form_->Memo1), EngineReport(Cells(oneEmpty), TRunOptions{}));
+  QCOMPARE(MemoLines(*form_->Memo1), EngineReport(Cells(kOneCellEmptied), TRunOptions{}));
 }
 
 void TWindowTest::pressToStopARunThatEndsStartsNothing() {
-  const std::string oneEmpty = Emptied(kSolved, {40});
-  SetCellTexts(*form_, CellList(oneEmpty));
+  SetCellTexts(*form_, CellList(kOneCellEmptied));
   form_->ButtonEKKINISI->click();
   QVERIFY(Running(*form_));
   // Pressed as DIAKOPI, released after the run has ended by itself.
@@ -629,7 +613,7 @@ void TWindowTest::pressToStopARunThatEndsStartsNothing() {
   QTest::mouseRelease(form_->ButtonEKKINISI, Qt::LeftButton);
   QVERIFY(!Running(*form_));
   QCOMPARE(MemoLines(*form_->Memo1), report);
-  QCOMPARE(report, EngineReport(Cells(oneEmpty), TRunOptions{}));
+  QCOMPARE(report, EngineReport(Cells(kOneCellEmptied), TRunOptions{}));
   // The next click starts a run as usual.
   form_->ButtonEKKINISI->click();
   QVERIFY(Running(*form_));

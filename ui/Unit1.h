@@ -1,13 +1,18 @@
 // The main window: the 9x9 cell boxes, the options, the preset buttons, the start button and the
-// report box, with the description, the title and the signature around them.
+// report box, with the description, the title and the signature around them. This is what the
+// window does (its click handlers, the run, the input locked while it lasts); form_layout.h has
+// what it looks like, and ShowCentred.
 #pragma once
 
 #include <QShortcut>
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
+
+#include "ui/form_layout.h"
 
 class QCheckBox;
 class QLabel;
@@ -23,6 +28,9 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
+  // The window prints this many solution blocks of a run and only counts the rest.
+  static constexpr std::int64_t kMaxPrinted = 10000;
+
   explicit TForm1(QWidget* parent = nullptr);
   // Stops a run that is still going; the window can close at any time.
   ~TForm1() override;
@@ -63,7 +71,6 @@ class TForm1 : public QWidget {
   void Button20Click();
 
  private:
-  void CreateControls();
   void LoadPreset(std::string_view caption);
   void LoadPresetOfButton(int number);
   void ShowError(const QString& message);
@@ -81,6 +88,3 @@ class TForm1 : public QWidget {
   QTimer progressTimer_;
   QShortcut* stopKey_ = nullptr;
 };
-
-// Shows the window at its outer size of 843 x 599 pixels, centred on the screen.
-void ShowCentred(QWidget& window);

@@ -1,33 +1,14 @@
 #include "ui/window_text.h"
 
-#include <QStringDecoder>
-#include <array>
+#include "run/windows1253.h"
 
 namespace sudoku {
-namespace {
-
-// One lookup per byte; the decoder is asked once for each of the 256 codes.
-const std::array<QChar, 256>& Cp1253Table() {
-  static const std::array<QChar, 256> table = [] {
-    std::array<QChar, 256> chars;
-    QStringDecoder decoder("windows-1253");
-    for (int code = 0; code < 256; ++code) {
-      const char byte = static_cast<char>(code);
-      const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
-      chars[code] = decoded.size() == 1 ? decoded[0] : QChar(QChar::ReplacementCharacter);
-    }
-    return chars;
-  }();
-  return table;
-}
-
-}  // namespace
 
 QString DecodeReportLine(std::string_view cp1253) {
-  const auto& table = Cp1253Table();
+  const auto& table = Windows1253();
   QString line(static_cast<qsizetype>(cp1253.size()), Qt::Uninitialized);
   QChar* out = line.data();
-  for (const char byte : cp1253) *out++ = table[static_cast<unsigned char>(byte)];
+  for (const char byte : cp1253) *out++ = QChar(table[static_cast<unsigned char>(byte)].utf16);
   return line;
 }
 

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -102,7 +104,16 @@ TChild::TChild(const std::string& path, const std::vector<std::string>& args,
   int inPipe[2] = {-1, -1};
   int outPipe[2] = {-1, -1};
   if (options.stdinPath.empty() && pipe2(inPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  if (options.stdoutPath.empty() && !options.closeStdout && pipe2(outPipe, O_CLOEXEC) != 0) {
+  if (options.stdoutTerminal) {
+    // Raw, so that the lines arrive as written, without a carriage return added.
+    termios raw{};
+    cfmakeraw(&raw);
+    if (openpty(&outPipe[0], &outPipe[1], nullptr, &raw, nullptr) != 0) {
+      throw std::runtime_error("openpty");
+    }
+    fcntl(outPipe[0], F_SETFD, FD_CLOEXEC);
+    fcntl(outPipe[1], F_SETFD, FD_CLOEXEC);
+  } else if (options.stdoutPath.empty() && !options.closeStdout && pipe2(outPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe");
   }
   std::vector<char*> argv;

@@ -23,9 +23,10 @@ TProgramResult RunProgram(const std::string& path, const std::vector<std::string
 std::string TempFile(const std::string& name, const std::string& content);
 
 struct TChildOptions {
-  std::string stdinPath;     // empty: a pipe that the test writes
-  std::string stdoutPath;    // empty: a pipe that the test reads
-  bool closeStdout = false;  // started with standard output closed, as `>&-` does
+  std::string stdinPath;        // empty: a pipe that the test writes
+  std::string stdoutPath;       // empty: a pipe that the test reads
+  bool closeStdout = false;     // started with standard output closed, as `>&-` does
+  bool stdoutTerminal = false;  // a pseudo-terminal that the test reads, in raw mode
   bool ignoreSigpipe = false;
   bool ignoreSigint = false;  // as a shell starts a background job
 };

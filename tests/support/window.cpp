@@ -9,8 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/greek.h"
-#include "ui/background_run.h"
+#include "run/background_run.h"
+#include "tests/support/encoding.h"
+#include "tests/support/puzzles.h"
+#include "tests/support/report.h"
 
 namespace sudoku::test {
 
@@ -26,9 +28,21 @@ std::vector<std::string> MemoLines(const QPlainTextEdit& memo) {
 
 std::vector<std::string> EngineReport(std::span<const std::string, 81> cells,
                                       const TRunOptions& options) {
-  TMemoryReport report;
-  SolveRun(cells, options, report, TRunControl{kWindowCap});
-  return ToUtf8(report.lines);
+  return ToUtf8(EngineReportLines(cells, options, TForm1::kMaxPrinted));
+}
+
+QStringList CellList(std::string_view puzzle) {
+  QStringList texts;
+  for (const std::string& cell : Cells(puzzle)) texts << QString::fromStdString(cell);
+  return texts;
+}
+
+std::array<std::string, 81> StdCells(const QStringList& texts) {
+  std::array<std::string, 81> cells;
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    cells[k] = texts.at(static_cast<qsizetype>(k)).toStdString();
+  }
+  return cells;
 }
 
 QStringList CellTexts(const TForm1& form) {
@@ -38,7 +52,9 @@ QStringList CellTexts(const TForm1& form) {
 }
 
 void SetCellTexts(TForm1& form, const QStringList& texts) {
-  for (int k = 0; k < 81; ++k) form.Edit[k]->setText(texts.at(k));
+  for (std::size_t k = 0; k < form.Edit.size(); ++k) {
+    form.Edit[k]->setText(texts.at(static_cast<qsizetype>(k)));
+  }
 }
 
 bool Running(const TForm1& form) {
@@ -53,8 +69,9 @@ bool RunToEnd(TForm1& form, int timeoutMs) {
 long ProcessStatus(const char* field) {
   QFile status("/proc/self/status");
   if (!status.open(QIODevice::ReadOnly)) return -1;
+  const auto length = static_cast<qsizetype>(qstrlen(field));
   for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLong();
+    if (line.startsWith(field)) return line.mid(length).trimmed().split(' ')[0].toLong();
   }
   return -1;
 }

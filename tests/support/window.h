@@ -3,8 +3,11 @@
 
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <array>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "run/solve_run.h"
@@ -12,15 +15,23 @@
 
 namespace sudoku::test {
 
-// The window prints this many solution blocks.
-inline constexpr std::int64_t kWindowCap = 10000;
+// Button number and caption of every button that carries a puzzle.
+inline constexpr std::pair<int, const char*> kPresetLoaders[] = {
+    {14, "10 1"}, {15, "10 2"}, {16, "10 3"}, {1, "10 4"}, {17, "11 1"}, {7, "11 2"}, {18, "11 3"},
+    {8, "18 1"},  {3, "19 1"},  {4, "19 2"},  {5, "19 3"}, {20, "19 4"}, {9, "24 1"}, {10, "24 2"},
+    {11, "24 3"}, {12, "24 4"}, {13, "25 1"}, {2, "27 1"}, {6, "27 2"},
+};
 
 // The lines of a memo, as UTF-8.
 std::vector<std::string> MemoLines(const QPlainTextEdit& memo);
 
-// The report the engine writes at the window's cap, as UTF-8 (through iconv).
+// The report the engine writes at the window's print cap, as UTF-8 (through iconv).
 std::vector<std::string> EngineReport(std::span<const std::string, 81> cells,
                                       const TRunOptions& options);
+
+// The cell texts of a puzzle of 81 characters, and back.
+QStringList CellList(std::string_view puzzle);
+std::array<std::string, 81> StdCells(const QStringList& texts);
 
 // Every cell text of the window, Edit1 first.
 QStringList CellTexts(const TForm1& form);

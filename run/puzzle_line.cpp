@@ -1,6 +1,6 @@
-#include "cli/puzzle_line.h"
+#include "run/puzzle_line.h"
 
-namespace sudoku::cli {
+namespace sudoku {
 
 TPuzzleLine ReadPuzzleLine(std::string_view line) {
   TPuzzleLine result;
@@ -39,4 +39,4 @@ TPuzzleLine ReadPuzzleLine(std::string_view line) {
   return result;
 }
 
-}  // namespace sudoku::cli
+}  // namespace sudoku

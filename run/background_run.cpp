@@ -1,8 +1,6 @@
-#include "ui/background_run.h"
+#include "run/background_run.h"
 
 #include <pthread.h>
-
-#include "run/convert.h"
 
 #include <algorithm>
 #include <exception>
@@ -20,12 +18,12 @@ class TBackgroundRun::TQueueReport final : public TReport {
   TBackgroundRun& run_;
 };
 
-TBackgroundRun::TBackgroundRun(std::array<std::string, 81> cellTexts, TRunOptions options,
+TBackgroundRun::TBackgroundRun(const TCellValues& values, TRunOptions options,
                                std::int64_t maxPrinted, std::size_t maxPendingLines)
     : maxPending_(maxPendingLines > 0 ? maxPendingLines : 1),
-      worker_([this, texts = std::move(cellTexts), options, maxPrinted] {
+      worker_([this, values, options, maxPrinted] {
         pthread_setname_np(pthread_self(), kThreadName);
-        Work(texts, options, maxPrinted);
+        Work(values, options, maxPrinted);
       }) {}
 
 TBackgroundRun::~TBackgroundRun() {
@@ -38,14 +36,12 @@ TBackgroundRun::~TBackgroundRun() {
   worker_.join();
 }
 
-void TBackgroundRun::Work(const std::array<std::string, 81>& cellTexts, TRunOptions options,
-                          std::int64_t maxPrinted) {
+void TBackgroundRun::Work(const TCellValues& values, TRunOptions options, std::int64_t maxPrinted) {
   std::string error;
   try {
     TQueueReport report(*this);
-    SolveRun(cellTexts, options, report, TRunControl{maxPrinted, &stop_, &progress_});
-  } catch (const EConvertError& e) {
-    error = e.Message();
+    SolveRun(values, options, report,
+             TSearchLimits{.maxPrinted = maxPrinted, .stop = &stop_, .progress = &progress_});
   } catch (const std::exception& e) {
     error = e.what();
   }

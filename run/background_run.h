@@ -3,7 +3,6 @@
 // writes faster than the window can show.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -32,12 +31,12 @@ class TBackgroundRun {
     bool cleared = false;
     std::vector<std::string> lines;
     bool finished = false;  // the run has ended and every line of it has been taken
-    std::string error;      // what the run threw, when it failed
+    std::string error;      // what the run threw, when it failed (out of memory, say)
   };
 
-  // Starts the run at once. Cell texts are UTF-8.
-  TBackgroundRun(std::array<std::string, 81> cellTexts, TRunOptions options,
-                 std::int64_t maxPrinted, std::size_t maxPendingLines = kMaxPendingLines);
+  // Starts the run at once.
+  TBackgroundRun(const TCellValues& values, TRunOptions options, std::int64_t maxPrinted,
+                 std::size_t maxPendingLines = kMaxPendingLines);
   // Stops the run, drops the lines nobody has taken and waits for the thread: quick, since
   // the search polls the stop flag and nothing waits for the window any more.
   ~TBackgroundRun();
@@ -54,8 +53,7 @@ class TBackgroundRun {
  private:
   class TQueueReport;
 
-  void Work(const std::array<std::string, 81>& cellTexts, TRunOptions options,
-            std::int64_t maxPrinted);
+  void Work(const TCellValues& values, TRunOptions options, std::int64_t maxPrinted);
   void Push(std::string_view line);
   void ClearPending();
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace sudoku::cli {
+namespace sudoku {
 
 struct TPuzzleLine {
   enum class Kind { Skip, Puzzle, NotPuzzle };
@@ -18,4 +18,4 @@ struct TPuzzleLine {
 // starting with '#' are skipped; a trailing carriage return is ignored.
 TPuzzleLine ReadPuzzleLine(std::string_view line);
 
-}  // namespace sudoku::cli
+}  // namespace sudoku

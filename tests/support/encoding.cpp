@@ -1,13 +1,14 @@
-#include "tests/support/greek.h"
+#include "tests/support/encoding.h"
 
 #include <iconv.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace sudoku::test {
 namespace {
 
-std::string Convert(const char* to, const char* from, std::string_view text) {
+std::optional<std::string> Convert(const char* to, const char* from, std::string_view text) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
   std::string in(text);
@@ -18,15 +19,26 @@ std::string Convert(const char* to, const char* from, std::string_view text) {
   std::size_t outLeft = out.size();
   const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
   iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1)) throw std::runtime_error("iconv failed");
+  if (rc == static_cast<std::size_t>(-1)) return std::nullopt;
   out.resize(out.size() - outLeft);
   return out;
 }
 
+std::string MustConvert(const char* to, const char* from, std::string_view text) {
+  auto converted = Convert(to, from, text);
+  if (!converted) throw std::runtime_error("iconv failed");
+  return *converted;
+}
+
 }  // namespace
 
-std::string ToCp1253(std::string_view utf8) { return Convert("WINDOWS-1253", "UTF-8", utf8); }
-std::string ToUtf8(std::string_view cp1253) { return Convert("UTF-8", "WINDOWS-1253", cp1253); }
+std::string ToCp1253(std::string_view utf8) {
+  return MustConvert("WINDOWS-1253", "UTF-8", utf8);
+}
+
+std::string ToUtf8(std::string_view cp1253) {
+  return MustConvert("UTF-8", "WINDOWS-1253", cp1253);
+}
 
 std::vector<std::string> ToUtf8(const std::vector<std::string>& cp1253Lines) {
   std::vector<std::string> lines;
@@ -35,11 +47,8 @@ std::vector<std::string> ToUtf8(const std::vector<std::string>& cp1253Lines) {
   return lines;
 }
 
-std::array<std::string, 81> Cells(std::string_view puzzle) {
-  if (puzzle.size() != 81) throw std::invalid_argument("a puzzle has 81 characters");
-  std::array<std::string, 81> cells;
-  for (int k = 0; k < 81; ++k) cells[k] = puzzle[k] == '.' ? "0" : std::string(1, puzzle[k]);
-  return cells;
+bool IsUtf8(std::string_view text) {
+  return Convert("UTF-32LE", "UTF-8", text).has_value();
 }
 
 }  // namespace sudoku::test
