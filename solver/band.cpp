@@ -49,4 +49,15 @@ void BranchCells(const TBranch& branch, int i, std::uint32_t (&keep)[3]) {
   }
 }
 
+void TriadCells(bool column, int b, int p, bool drop, std::uint32_t (&clear)[3]) {
+  const std::uint32_t triad = column ? band::ColumnOf(p) : 7u << p;
+  if (drop) {
+    clear[b] |= triad;
+  } else if (!column) {
+    clear[b] |= (band::RowOf(p) | band::BoxOf(p)) & ~triad;
+  } else {
+    for (int ob = 0; ob < 3; ++ob) clear[ob] |= ob == b ? band::BoxOf(p) & ~triad : triad;
+  }
+}
+
 }  // namespace sudoku::engine

@@ -17,9 +17,22 @@
 // branching on a band's digit); the code is our own.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
+#include "solver/board.h"
+
 namespace sudoku::engine {
+
+// Bits of a 9-bit set (a table: the portable build has no popcount instruction).
+inline constexpr auto kBits9 = [] {
+  std::array<std::uint8_t, 512> bits{};
+  for (std::size_t x = 1; x < bits.size(); ++x) {
+    bits[x] = static_cast<std::uint8_t>(bits[x >> 1] + (x & 1));
+  }
+  return bits;
+}();
 
 // Bit p of a band (0..26) is row p / 9 of the band, column p % 9, so cell 27 * band + p is the
 // cell's row-major index and the lowest bit of the lowest band with open cells is the first cell.
@@ -84,6 +97,56 @@ inline constexpr Tables kTables = MakeTables();
 
 }  // namespace band
 
+// What both engines read alike from a state: its open cells (open[b], cells of band b not yet
+// solved) and its bitboards (places[b][d], the cells of band b where digit d + 1 stands or may).
+template <class State>
+struct TBandReading {
+  static bool Solved(const State& s) { return (s.open[0] | s.open[1] | s.open[2]) == 0; }
+
+  static int OpenCount(const State& s) {
+    int n = 0;
+    for (const std::uint32_t o : s.open) {
+      n += kBits9[o & 0x1FF] + kBits9[o >> 9 & 0x1FF] + kBits9[o >> 18];
+    }
+    return n;
+  }
+
+  template <class F>
+  static void ForEachOpen(const State& s, F&& f) {
+    for (int b = 0; b < 3; ++b) {
+      for (std::uint32_t x = s.open[b]; x; x &= x - 1) f(27 * b + __builtin_ctz(x));
+    }
+  }
+
+  static int FirstOpen(const State& s) {
+    for (int b = 0; b < 3; ++b) {
+      if (s.open[b]) return 27 * b + __builtin_ctz(s.open[b]);
+    }
+    return -1;
+  }
+
+  // Bit d for each digit d + 1 the cell may take.
+  static unsigned Candidates(const State& s, int cell) {
+    const int b = cell / 27, p = cell % 27;
+    unsigned mask = 0;
+    for (int d = 0; d < 9; ++d) mask |= (s.places[b][d] >> p & 1u) << d;
+    return mask;
+  }
+
+  // The givens, with the digit of every solved cell.
+  static void Write(const TBoard& givens, const State& s, TBoard& out) {
+    out = givens;
+    for (int b = 0; b < 3; ++b) {
+      for (int d = 0; d < 9; ++d) {
+        for (std::uint32_t x = s.places[b][d]; x; x &= x - 1) {
+          out[static_cast<std::size_t>(27 * b + __builtin_ctz(x))] =
+              static_cast<std::int8_t>(d + 1);
+        }
+      }
+    }
+  }
+};
+
 // The configurations of one digit in one band (line 0..2) or stack (line 3..5), each as its
 // triads; the search takes them one by one.
 struct TBranch {
@@ -99,5 +162,15 @@ void ChooseBranch(const unsigned (&triads)[6][9], TBranch& branch);
 
 // The cells of each band that configuration i of the branch leaves to its digit.
 void BranchCells(const TBranch& branch, int i, std::uint32_t (&keep)[3]);
+
+// The triad rule: every mini-row and mini-column holds exactly three digits. A triad is certain
+// for a digit when it is the digit's only triad of its row (of its column, for a mini-column).
+// Fewer than three digits in play, or more than three certain ones, leave no completion; three in
+// play are all certain, which clears the digit from the rest of the row (column) and block; three
+// certain ones clear every other digit from the triad.
+// For one digit and one triad (a mini-row of band b starting at cell p, or the mini-column of band
+// b in column p), adds to clear[band] the cells the digit leaves: the rest of the row (column) and
+// block when the triad is certain for it, or the triad itself when three other digits are (drop).
+void TriadCells(bool column, int b, int p, bool drop, std::uint32_t (&clear)[3]);
 
 }  // namespace sudoku::engine

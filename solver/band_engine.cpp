@@ -168,11 +168,7 @@ int BandEngine::StackSteps(State& s) {
   return changed;
 }
 
-// Every mini-row and mini-column holds exactly three digits. A triad is certain for a digit when it
-// is the digit's only triad of its row (of its column, for a mini-column). Fewer than three digits
-// in play, or more than three certain ones, leave no completion; three in play are all certain,
-// which clears the digit from the rest of the row (column) and block; three certain ones clear
-// every other digit from the triad.
+// The triad rule over all digits and triads at once (see TriadCells).
 // -1: no completion; otherwise the number of triads changed.
 int BandEngine::TriadStep(State& s) {
   constexpr std::uint64_t kAllTriads = band::kAll | std::uint64_t{band::kAll} << 32;
@@ -216,19 +212,12 @@ int BandEngine::TriadStep(State& s) {
       const bool drop = (c3 >> i) & 1;
       std::uint32_t clear[3] = {};
       if (i < 32) {
-        const int b = i / 9, p = 9 * ((i % 9) / 3) + 3 * (i % 3);  // the mini-row's first cell
-        const std::uint32_t triad = 7u << p;
-        clear[b] = drop ? triad : (band::RowOf(p) | band::BoxOf(p)) & ~triad;
+        // Mini-row 3 * row + block of band i / 9.
+        TriadCells(false, i / 9, 9 * ((i % 9) / 3) + 3 * (i % 3), drop, clear);
       } else {
-        const int st = (i - 32) / 9, b = (i - 32) % 9 / 3, column = 3 * st + (i - 32) % 3;
-        const std::uint32_t triad = 0x40201u << column;
-        for (int ob = 0; ob < 3; ++ob) {
-          if (drop) {
-            clear[ob] = ob == b ? triad : 0;
-          } else {
-            clear[ob] = ob == b ? band::BoxOf(column) & ~triad : triad;
-          }
-        }
+        // Mini-column of band 3 * stack + column within it.
+        const int st = (i - 32) / 9;
+        TriadCells(true, (i - 32) % 9 / 3, 3 * st + (i - 32) % 3, drop, clear);
       }
       for (int b = 0; b < 3; ++b) {
         if (s.places[b][d] & clear[b]) {
@@ -287,20 +276,8 @@ bool BandEngine::Take(State& s, const Branch& branch, int i) {
   return Propagate(s);
 }
 
-void BandEngine::Write(const State& s, TBoard& out) const {
-  out = board_;
-  for (int b = 0; b < 3; ++b) {
-    for (int d = 0; d < 9; ++d) {
-      for (std::uint32_t x = s.places[b][d]; x; x &= x - 1) {
-        out[static_cast<std::size_t>(27 * b + __builtin_ctz(x))] = static_cast<std::int8_t>(d + 1);
-      }
-    }
-  }
-}
-
 TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
-  const BandEngine engine(board);
-  return Driver<BandEngine>(engine, sink, limits).Run();
+  return Driver<BandEngine>::Search(board, sink, limits);
 }
 
 }  // namespace sudoku::engine

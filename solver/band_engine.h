@@ -8,22 +8,22 @@
 
 #include "solver/band.h"
 #include "solver/board.h"
-#include "solver/search_driver.h"
 
 namespace sudoku::engine {
 
-class BandEngine {
- public:
-  struct State {
-    std::uint32_t places[3][9];  // [band][digit]: cells where digit + 1 stands or may stand
-    std::uint32_t open[3];       // cells not yet solved
-    std::uint32_t dirty;         // bit 9 * band + digit: the band step is due
-    std::uint32_t columns;       // bit digit: the stack step is due
-    // [line][digit]: the triads the digit has in play in band `line` (0..2) or stack `line` - 3,
-    // as the last band or stack step found them.
-    std::uint16_t triads[6][9];
-  };
+struct TBandState {
+  std::uint32_t places[3][9];  // [band][digit]: cells where digit + 1 stands or may stand
+  std::uint32_t open[3];       // cells not yet solved
+  std::uint32_t dirty;         // bit 9 * band + digit: the band step is due
+  std::uint32_t columns;       // bit digit: the stack step is due
+  // [line][digit]: the triads the digit has in play in band `line` (0..2) or stack `line` - 3, as
+  // the last band or stack step found them.
+  std::uint16_t triads[6][9];
+};
 
+class BandEngine : public TBandReading<TBandState> {
+ public:
+  using State = TBandState;
   using Branch = TBranch;
 
   // Givens must be digits 1..9, none repeated in a unit.
@@ -31,41 +31,6 @@ class BandEngine {
 
   // False when the board has no completion.
   bool Start(State& s) const;
-
-  static bool Solved(const State& s) { return (s.open[0] | s.open[1] | s.open[2]) == 0; }
-
-  static int OpenCount(const State& s) {
-    int n = 0;
-    for (const std::uint32_t o : s.open) {
-      n += kBits9[o & 0x1FF] + kBits9[o >> 9 & 0x1FF] + kBits9[o >> 18];
-    }
-    return n;
-  }
-
-  template <class F>
-  static void ForEachOpen(const State& s, F&& f) {
-    for (int b = 0; b < 3; ++b) {
-      for (std::uint32_t x = s.open[b]; x; x &= x - 1) f(27 * b + __builtin_ctz(x));
-    }
-  }
-
-  static int FirstOpen(const State& s) {
-    for (int b = 0; b < 3; ++b) {
-      if (s.open[b]) return 27 * b + __builtin_ctz(s.open[b]);
-    }
-    return -1;
-  }
-
-  // Bit d for each digit d + 1 the cell may take.
-  static unsigned Candidates(const State& s, int cell) {
-    const int b = cell / 27;
-    const std::uint32_t bit = 1u << (cell % 27);
-    unsigned mask = 0;
-    for (int d = 0; d < 9; ++d) {
-      if (s.places[b][d] & bit) mask |= 1u << d;
-    }
-    return mask;
-  }
 
   // Puts digit d + 1 into an open cell that admits it; false when that leaves no completion.
   static bool Place(State& s, int d, int cell) {
@@ -79,7 +44,7 @@ class BandEngine {
   // Keeps configuration i of a branch; false when that leaves no completion.
   static bool Take(State& s, const Branch& branch, int i);
 
-  void Write(const State& s, TBoard& out) const;
+  void Write(const State& s, TBoard& out) const { TBandReading::Write(board_, s, out); }
 
  private:
   static void Assign(State& s, int b, int d, int p);

@@ -280,11 +280,7 @@ int LaneEngine::StackStep(State& s) {
   return changed;
 }
 
-// Every mini-row and mini-column holds exactly three digits. A triad is certain for a digit when it
-// is the digit's only triad of its row (of its column, for a mini-column). Fewer than three digits
-// in play, or more than three certain ones, leave no completion; three in play are all certain,
-// which clears the digit from the rest of the row (column) and block; three certain ones clear
-// every other digit from the triad.
+// The triad rule over all digits and triads at once (see TriadCells).
 // -1: no completion; otherwise the number of triads changed.
 int LaneEngine::TriadStep(State& s) {
   // Mini-rows at 9 * row + 3 * block + band, mini-columns at 32 + 9 * band + column.
@@ -322,21 +318,13 @@ int LaneEngine::TriadStep(State& s) {
     for (std::uint64_t x = inPlay[d] & ~certain[d] & work; x; x &= x - 1) {
       const int i = __builtin_ctzll(x);
       const bool drop = (c3 >> i) & 1;
+      std::uint32_t cells[3] = {};
       if (i < 32) {
-        const int b = i % 3, p = i - b;  // the mini-row's first cell
-        const std::uint32_t triad = 7u << p;
-        clear[b][d] |= drop ? triad : (band::RowOf(p) | band::BoxOf(p)) & ~triad;
+        TriadCells(false, i % 3, i - i % 3, drop, cells);
       } else {
-        const int b = (i - 32) / 9, column = (i - 32) % 9;
-        const std::uint32_t triad = 0x40201u << column;
-        for (int ob = 0; ob < 3; ++ob) {
-          if (ob == b) {
-            clear[ob][d] |= drop ? triad : band::BoxOf(column) & ~triad;
-          } else if (!drop) {
-            clear[ob][d] |= triad;
-          }
-        }
+        TriadCells(true, (i - 32) / 9, (i - 32) % 9, drop, cells);
       }
+      for (int b = 0; b < 3; ++b) clear[b][d] |= cells[b];
       ++changed;
     }
   }
@@ -402,20 +390,8 @@ bool LaneEngine::Take(State& s, const Branch& branch, int i) {
   return Propagate(s);
 }
 
-void LaneEngine::Write(const State& s, TBoard& out) const {
-  out = board_;
-  for (int b = 0; b < 3; ++b) {
-    for (int d = 0; d < 9; ++d) {
-      for (std::uint32_t x = s.places[b][d]; x; x &= x - 1) {
-        out[static_cast<std::size_t>(27 * b + __builtin_ctz(x))] = static_cast<std::int8_t>(d + 1);
-      }
-    }
-  }
-}
-
 TSearchResult LaneSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
-  const LaneEngine engine(board);
-  return Driver<LaneEngine>(engine, sink, limits).Run();
+  return Driver<LaneEngine>::Search(board, sink, limits);
 }
 
 }  // namespace sudoku::engine

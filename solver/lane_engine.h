@@ -14,13 +14,15 @@ namespace sudoku::engine {
 // Sixteen 32-bit lanes: lane d holds digit d + 1, lanes 9 to 15 stay 0.
 using Lanes = std::uint32_t __attribute__((vector_size(64)));
 
-class LaneEngine {
+struct alignas(64) TLaneState {
+  Lanes places[3];        // per band: the cells where each digit stands or may still stand
+  std::uint32_t open[3];  // cells not yet solved
+  std::uint32_t dirty;    // bit b: band b changed since its sweep; kStacks: the stack step is due
+};
+
+class LaneEngine : public TBandReading<TLaneState> {
  public:
-  struct alignas(64) State {
-    Lanes places[3];        // per band: the cells where each digit stands or may still stand
-    std::uint32_t open[3];  // cells not yet solved
-    std::uint32_t dirty;    // bit b: band b changed since its sweep; kStacks: the stack step is due
-  };
+  using State = TLaneState;
 
   using Branch = TBranch;
 
@@ -29,35 +31,6 @@ class LaneEngine {
 
   // False when the board has no completion.
   bool Start(State& s) const;
-
-  static bool Solved(const State& s) { return (s.open[0] | s.open[1] | s.open[2]) == 0; }
-
-  static int OpenCount(const State& s) {
-    return __builtin_popcount(s.open[0]) + __builtin_popcount(s.open[1]) +
-           __builtin_popcount(s.open[2]);
-  }
-
-  template <class F>
-  static void ForEachOpen(const State& s, F&& f) {
-    for (int b = 0; b < 3; ++b) {
-      for (std::uint32_t x = s.open[b]; x; x &= x - 1) f(27 * b + __builtin_ctz(x));
-    }
-  }
-
-  static int FirstOpen(const State& s) {
-    for (int b = 0; b < 3; ++b) {
-      if (s.open[b]) return 27 * b + __builtin_ctz(s.open[b]);
-    }
-    return -1;
-  }
-
-  // Bit d for each digit d + 1 the cell may take.
-  static unsigned Candidates(const State& s, int cell) {
-    const int b = cell / 27, p = cell % 27;
-    unsigned mask = 0;
-    for (int d = 0; d < 9; ++d) mask |= (s.places[b][d] >> p & 1) << d;
-    return mask;
-  }
 
   // Puts digit d + 1 into an open cell that admits it; false when that leaves no completion.
   static bool Place(State& s, int d, int cell) {
@@ -71,7 +44,7 @@ class LaneEngine {
   // Keeps configuration i of a branch; false when that leaves no completion.
   static bool Take(State& s, const Branch& branch, int i);
 
-  void Write(const State& s, TBoard& out) const;
+  void Write(const State& s, TBoard& out) const { TBandReading::Write(board_, s, out); }
 
  private:
   static constexpr std::uint32_t kStacks = 8;

@@ -13,21 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "solver/band.h"
 #include "solver/search.h"
 
 namespace sudoku::engine {
 
 // Placements tried between two looks at the stop flag; one costs about a microsecond.
 inline constexpr std::uint64_t kPollMask = 0x3F;
-
-// Bits of a 9-bit set (a table: the portable build has no popcount instruction).
-inline constexpr auto kBits9 = [] {
-  std::array<std::uint8_t, 512> bits{};
-  for (std::size_t x = 1; x < bits.size(); ++x) {
-    bits[x] = static_cast<std::uint8_t>(bits[x >> 1] + (x & 1));
-  }
-  return bits;
-}();
 
 // While blocks are still printed it branches on the first open cell in row-major order with the
 // digits ascending, so the solutions come in ascending order of their 81 cells: the engine's
@@ -42,6 +34,12 @@ class Driver {
 
   Driver(const Engine& engine, TSolutionSink& sink, const TSearchLimits& limits)
       : engine_(engine), sink_(sink), limits_(limits) {}
+
+  static TSearchResult Search(const TBoard& board, TSolutionSink& sink,
+                              const TSearchLimits& limits) {
+    const Engine engine(board);
+    return Driver(engine, sink, limits).Run();
+  }
 
   TSearchResult Run() {
     start_ = std::chrono::steady_clock::now();
