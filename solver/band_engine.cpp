@@ -18,8 +18,8 @@ constexpr std::uint32_t FoldTwice(std::uint32_t f) {
 // The triads of a band: bit 3 * row + block for each mini-row the digit may use.
 inline unsigned BandTriads(std::uint32_t f) {
   const auto& t = band::kTables;
-  return t.blocksOfRow[f & 0x1FF] | t.blocksOfRow[f >> 9 & 0x1FF] << 3 |
-         t.blocksOfRow[f >> 18] << 6;
+  return unsigned{t.blocksOfRow[f & 0x1FF]} | unsigned{t.blocksOfRow[f >> 9 & 0x1FF]} << 3 |
+         unsigned{t.blocksOfRow[f >> 18]} << 6;
 }
 
 // The triads of stack st from the columns c[b] each band may use: bit 3 * band + column.
@@ -181,10 +181,9 @@ int BandEngine::TriadStep(State& s) {
   std::uint64_t triads[9], certain[9];
   for (int d = 0; d < 9; ++d) {
     // Mini-rows at bit 9 * band + triad, mini-columns at 32 + 9 * stack + triad.
-    const std::uint64_t x = (s.triads[0][d] | s.triads[1][d] << 9 | s.triads[2][d] << 18) |
-                            std::uint64_t{s.triads[3][d] | s.triads[4][d] << 9 |
-                                          static_cast<unsigned>(s.triads[5][d]) << 18}
-                                << 32;
+    const auto line = [&](int k) { return std::uint64_t{s.triads[k][d]}; };
+    const std::uint64_t x =
+        line(0) | line(1) << 9 | line(2) << 18 | line(3) << 32 | line(4) << 41 | line(5) << 50;
     triads[d] = x;
     const std::uint64_t rowOthers = ((x >> 1) & (kRow0 | kRow1)) | ((x << 2) & kRow2) |
                                     ((x >> 2) & kRow0) | ((x << 1) & (kRow1 | kRow2));
