@@ -174,6 +174,7 @@ void LaneEngine::Assign(State& s, int b, int d, int p) {
 bool LaneEngine::Sweep(State& s, int dirty) {
   Lanes f[3] = {s.places[0], s.places[1], s.places[2]};
   std::uint32_t open[3] = {s.open[0], s.open[1], s.open[2]};
+  // The triads of each band as they stand.
   Lanes filtered[3] = {Triads(f[0]), Triads(f[1]), Triads(f[2])};
   unsigned filter = static_cast<unsigned>(dirty) & 7;
   bool changed = false;
@@ -190,7 +191,7 @@ bool LaneEngine::Sweep(State& s, int dirty) {
     // Row singles in turn need no new filter: one that a filter would have stopped (two rows
     // left in one block) empties a row, which the next filter finds.
     Lanes solved[3];
-    for (int b = 0; b < 3; ++b) solved[b] = RowSingles(f[b], Triads(f[b])) & open[b];
+    for (int b = 0; b < 3; ++b) solved[b] = RowSingles(f[b], filtered[b]) & open[b];
     if (!NonZero(solved[0] | solved[1] | solved[2])) break;
     changed = true;
     Lanes columns[3];
