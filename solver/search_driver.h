@@ -3,7 +3,6 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -42,7 +41,6 @@ class Driver {
   }
 
   TSearchResult Run() {
-    start_ = std::chrono::steady_clock::now();
     State s;
     if (engine_.Start(s)) {
       if (Printing()) {
@@ -69,10 +67,7 @@ class Driver {
   // False when the search must end now.
   bool Poll() {
     if ((++nodes_ & kPollMask) != 0) return true;
-    if (!pool_ && limits_.threads > 1 && !Printing() &&
-        std::chrono::steady_clock::now() - start_ >= kShareAfter) {
-      StartPool();
-    }
+    if (!pool_ && limits_.threads > 1 && !Printing() && nodes_ >= kShareAfter) StartPool();
     if (pool_) {
       Flush();
       if (pool_->stopped.load(std::memory_order_relaxed)) result_.Stopped = true;
@@ -251,12 +246,12 @@ class Driver {
     return alive;
   }
 
-  // Sharing the count among threads. The search starts alone; once it has counted for kShareAfter
-  // the other threads start (so that most boards, counted sooner, never pay for them), and
-  // whenever one of them waits for work a thread that is counting hands over the shallowest
-  // subtree it has not begun, instead of searching it itself. Each thread counts in a Driver of its
-  // own and adds its count to `found` as it goes, which also feeds progress.
-  static constexpr std::chrono::milliseconds kShareAfter{2};
+  // Sharing the count among threads. The search starts alone; once it has visited kShareAfter
+  // nodes (some milliseconds: most boards are counted sooner and never pay for threads) the other
+  // threads start, and whenever one of them waits for work a thread that is counting hands over
+  // the shallowest subtree it has not begun, instead of searching it itself. Each thread counts in
+  // a Driver of its own and adds its count to `found` as it goes, which also feeds progress.
+  static constexpr std::uint64_t kShareAfter = 1 << 14;
 
   // A subtree of the residual cells.
   struct Part {
@@ -271,15 +266,16 @@ class Driver {
     std::condition_variable wake;
     std::vector<State> states;  // subtrees no thread has taken yet
     std::vector<Part> parts;
-    int idle = 0;                // threads waiting for work
-    int size = 1;                // threads counting, the first one included
-    bool closing = false;        // the first thread has gone through its own tree
-    bool done = false;           // nothing is left to count
-    std::atomic<int> hungry{0};  // idle, read without the lock
-    std::atomic<std::int64_t> found{0};
-    std::atomic<std::int64_t> guesses{0};
-    std::atomic<bool> stopped{false};
+    int idle = 0;          // threads waiting for work
+    int size = 1;          // threads counting, the first one included
+    bool closing = false;  // the first thread has gone through its own tree
+    bool done = false;     // nothing is left to count
     std::vector<std::thread> threads;
+    // Read at every node: a cache line of their own, which the counts below do not share.
+    alignas(64) std::atomic<int> hungry{0};  // idle, read without the lock
+    std::atomic<bool> stopped{false};
+    alignas(64) std::atomic<std::int64_t> found{0};
+    std::atomic<std::int64_t> guesses{0};
   };
 
   // A branch under way in this thread: the state it branches from (changed only by its last
@@ -406,7 +402,6 @@ class Driver {
   TSearchResult result_;
   TBoard board_{};
   std::uint64_t nodes_ = 0;
-  std::chrono::steady_clock::time_point start_;
   Pool* pool_ = nullptr;         // the threads sharing the count, once they have started
   std::unique_ptr<Pool> owned_;  // in the first thread
   std::int64_t flushed_ = 0;     // solutions already in pool_->found
