@@ -202,17 +202,26 @@ class Driver {
   // fewest candidates: the sum of the weights found here (shared ones are counted where they go).
   std::int64_t Count(const Residual& r, const std::uint16_t* cand, unsigned left,
                      std::int64_t weight, bool shared) {
-    if (!left) return weight;
-    int i = 0, fewest = 10;
-    for (unsigned m = left; m; m &= m - 1) {
-      const int j = __builtin_ctz(m);
-      const int k = kBits9[cand[j]];
-      if (k < fewest) {
-        i = j;
-        fewest = k;
+    // Cells left with one candidate take it here, without a branch.
+    std::uint16_t placed[kResidualCells];
+    int i = 0;
+    while (true) {
+      if (!left) return weight;
+      int fewest = 10;
+      for (unsigned m = left; m; m &= m - 1) {
+        const int j = __builtin_ctz(m);
+        const int k = kBits9[cand[j]];
+        if (k < fewest) {
+          i = j;
+          fewest = k;
+          if (k == 1) break;
+        }
       }
+      left &= ~(1u << i);
+      if (fewest > 1) break;
+      if (!Narrow(r, cand, left, i, cand[i], placed)) return 0;
+      cand = placed;
     }
-    left &= ~(1u << i);
     std::int64_t total = 0;
     const std::size_t depth = residualFrames_.size();
     if (shared) residualFrames_.push_back({&r, cand, left, i, cand[i], weight});
@@ -234,9 +243,10 @@ class Driver {
   }
 
   // The cells of `left` that share a unit with cell i lose digit bit; false when one runs out.
+  // next may be cand itself.
   static bool Narrow(const Residual& r, const std::uint16_t* cand, unsigned left, int i,
                      unsigned bit, std::uint16_t* next) {
-    __builtin_memcpy(next, cand, sizeof(std::uint16_t) * kResidualCells);
+    if (next != cand) __builtin_memcpy(next, cand, sizeof(std::uint16_t) * kResidualCells);
     bool alive = true;
     for (unsigned p = r.peers[i] & left; p; p &= p - 1) {
       const int j = __builtin_ctz(p);
