@@ -127,6 +127,27 @@ inline Lanes RowSingles(Lanes f, Lanes triads) {
   return f & ((single << 9) - single);
 }
 
+// The rows and blocks of a band that hold a bit of x, whole.
+constexpr std::uint32_t kRow0 = 0x1FF, kRow1 = kRow0 << 9, kRow2 = kRow0 << 18;
+constexpr std::uint32_t kBox0 = 0x1C0E07, kBox1 = kBox0 << 3, kBox2 = kBox0 << 6;
+inline Lanes Whole(Lanes x, std::uint32_t unit) {
+  return reinterpret_cast<Lanes>((x & unit) != 0) & unit;
+}
+inline Lanes RowsAndBlocks(Lanes x) {
+  return Whole(x, kRow0) | Whole(x, kRow1) | Whole(x, kRow2) | Whole(x, kBox0) | Whole(x, kBox1) |
+         Whole(x, kBox2);
+}
+
+// Bits of x that share a row or block with a lower bit of x.
+inline Lanes Repeated(Lanes x, std::uint32_t unit) {
+  const Lanes y = x & unit;
+  return y & (y - 1);
+}
+inline Lanes Twice(Lanes x) {
+  return Repeated(x, kRow0) | Repeated(x, kRow1) | Repeated(x, kRow2) | Repeated(x, kBox0) |
+         Repeated(x, kBox1) | Repeated(x, kBox2);
+}
+
 // The triads of a band (at their first cells) as a 9-bit set, bit 3 * row + block.
 inline Lanes BandIndex(Lanes t) {
   const Lanes y = (t & kBlock0) | (t >> 2 & kBlock0 << 1) | (t >> 4 & kBlock0 << 2);
@@ -169,8 +190,8 @@ void LaneEngine::Assign(State& s, int b, int d, int p) {
 
 // Every digit of band b keeps only the triads that a row-to-block permutation can use: this drops
 // pointing and claiming candidates and turns a block's last place into a row's only place. A row
-// left with one open place gets the digit, which no other digit may then take, nor the digit
-// elsewhere in the column; and again, until the band is still.
+// left with one open place gets the digit, and so does a cell left with one digit; the digit then
+// leaves the rest of the cell's row, block and column. And again, until the bands are still.
 bool LaneEngine::Sweep(State& s, int dirty) {
   Lanes f[3] = {s.places[0], s.places[1], s.places[2]};
   std::uint32_t open[3] = {s.open[0], s.open[1], s.open[2]};
@@ -188,18 +209,26 @@ bool LaneEngine::Sweep(State& s, int dirty) {
       f[b] = kept;
       filtered[b] = triads;
     }
-    // Row singles in turn need no new filter: one that a filter would have stopped (two rows
-    // left in one block) empties a row, which the next filter finds.
+    // Row singles need no new filter: one that a filter would have stopped (two rows left in one
+    // block) empties a row, which the next filter finds.
     Lanes solved[3];
-    for (int b = 0; b < 3; ++b) solved[b] = RowSingles(f[b], filtered[b]) & open[b];
+    for (int b = 0; b < 3; ++b) {
+      std::uint32_t once, twice;
+      CountLanes(f[b], once, twice);
+      // A cell without a digit, or a solved one with two.
+      if ((band::kAll & ~once) || (twice & ~open[b])) return false;
+      solved[b] = (RowSingles(f[b], filtered[b]) | (f[b] & Splat(~twice))) & open[b];
+    }
     if (!NonZero(solved[0] | solved[1] | solved[2])) break;
     changed = true;
     Lanes columns[3];
     for (int b = 0; b < 3; ++b) {
-      // Two digits solving one cell leave it with two: NakedSingles finds that.
+      // Two digits solving one cell leave it with two, which the next round finds; one digit
+      // solving two cells of a row or block leaves no completion.
+      if (NonZero(Twice(solved[b]))) return false;
       const std::uint32_t cells = OrAll(solved[b]);
       open[b] &= ~cells;
-      f[b] &= ~Splat(cells) | solved[b];
+      f[b] &= (~Splat(cells) | solved[b]) & ~(RowsAndBlocks(solved[b]) & ~solved[b]);
       columns[b] = Unfold(Fold(solved[b]));
     }
     f[0] &= ~(columns[1] | columns[2]);
@@ -218,25 +247,6 @@ bool LaneEngine::Sweep(State& s, int dirty) {
   }
   if (changed) s.dirty |= kStacks;
   return true;
-}
-
-// -1: a cell has no candidate left, or two digits; otherwise the number of cells filled.
-int LaneEngine::NakedSingles(State& s) {
-  int placed = 0;
-  for (int b = 0; b < 3; ++b) {
-    std::uint32_t once, twice;
-    CountLanes(s.places[b], once, twice);
-    if ((band::kAll & ~once) || (twice & ~s.open[b])) return -1;
-    for (std::uint32_t singles = s.open[b] & ~twice; singles; singles &= singles - 1) {
-      const int p = __builtin_ctz(singles);
-      int d = 0;
-      while (d < 9 && !(s.places[b][d] >> p & 1)) ++d;
-      if (d == 9) return -1;  // an earlier single took its only digit
-      Assign(s, b, d, p);
-      ++placed;
-    }
-  }
-  return placed;
 }
 
 // The columns of a stack, seen like the rows of a band: the three bands must take each digit in
@@ -347,10 +357,8 @@ bool LaneEngine::Propagate(State& s) {
       s.dirty &= ~7u;
       if (!Sweep(s, dirty)) return false;
     }
-    int changed = NakedSingles(s);
-    if (changed < 0) return false;
-    if (changed > 0) continue;
     if (Solved(s)) return true;
+    int changed;
     if (s.dirty & kStacks) {
       s.dirty &= ~kStacks;
       changed = StackStep(s);
