@@ -159,6 +159,32 @@ inline Lanes StackIndex(Lanes v, int st) {
   return (v >> (3 * st) & 7) | (v >> (6 + 3 * st) & 0x38) | (v >> (12 + 3 * st) & 0x1C0);
 }
 
+// Three lines' triads in one lane, at bits 10 * j + 3 * row + block; 10 bits hold the sum of the
+// configurations of all digits too.
+constexpr std::uint32_t kFields1 = 1 | 1 << 10 | 1 << 20, kFields3 = 3 * kFields1,
+                        kFields6 = 6 * kFields1, kFields7 = 7 * kFields1;
+
+// The configurations of each line of three (see band::Tables::configurations): a row-to-block
+// permutation either moves each row one block on (a) or swaps two of them (b).
+inline Lanes Configurations(Lanes x) {
+  const Lanes r0 = x & kFields7, r1 = x >> 3 & kFields7, r2 = x >> 6 & kFields7;
+  // Block k + 1 at bit k, and block k + 2.
+  const Lanes next1 = (r1 >> 1 | r1 << 2) & kFields7, after1 = (r1 >> 2 | r1 << 1) & kFields7;
+  const Lanes next2 = (r2 >> 1 | r2 << 2) & kFields7, after2 = (r2 >> 2 | r2 << 1) & kFields7;
+  const Lanes a = r0 & next1 & after2, b = r0 & after1 & next2;
+  // Bits of a 3-bit v: v - v / 2 - v / 4.
+  return a - (a >> 1 & kFields3) - (a >> 2 & kFields1) + b - (b >> 1 & kFields3) -
+         (b >> 2 & kFields1);
+}
+
+inline std::uint32_t AddAll(Lanes x) {
+  x += __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+  x += __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3);
+  x += __builtin_shufflevector(x, x, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1);
+  x += __builtin_shufflevector(x, x, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0);
+  return x[0];
+}
+
 }  // namespace
 
 bool LaneEngine::Start(State& s) const {
@@ -371,19 +397,38 @@ bool LaneEngine::Propagate(State& s) {
   }
 }
 
+// ChooseBranch, with the configurations of all digits of three lines counted at once.
 void LaneEngine::Choose(const State& s, Branch& branch) {
   const Lanes v = Fold(s.places[0]) | Fold(s.places[1]) << 9 | Fold(s.places[2]) << 18;
-  const Lanes lines[6] = {BandIndex(Triads(s.places[0])),
-                          BandIndex(Triads(s.places[1])),
-                          BandIndex(Triads(s.places[2])),
-                          StackIndex(v, 0),
-                          StackIndex(v, 1),
-                          StackIndex(v, 2)};
-  unsigned triads[6][9];
+  const Lanes lines[2] = {BandIndex(Triads(s.places[0])) | BandIndex(Triads(s.places[1])) << 10 |
+                              BandIndex(Triads(s.places[2])) << 20,
+                          StackIndex(v, 0) | StackIndex(v, 1) << 10 | StackIndex(v, 2) << 20};
+  const Lanes counts[2] = {Configurations(lines[0]), Configurations(lines[1])};
+  int best = -1;
+  std::uint32_t bestTotal = ~0u;
   for (int k = 0; k < 6; ++k) {
-    for (int d = 0; d < 9; ++d) triads[k][d] = lines[k][d];
+    const Lanes& c = counts[k / 3];
+    const int shift = 10 * (k % 3);
+    // Some digit with two configurations or more.
+    if (!NonZero(c & 6u << shift)) continue;
+    const std::uint32_t total = AddAll(c) >> shift & 0x3FF;
+    if (total < bestTotal) {
+      best = k;
+      bestTotal = total;
+    }
   }
-  ChooseBranch(triads, branch);
+  const int shift = 10 * (best % 3);
+  const Lanes n = counts[best / 3] >> shift & 7;
+  int digit = -1;
+  std::uint32_t fewest = 7;
+  for (unsigned digits = NonZero(n & 6); digits; digits &= digits - 1) {
+    const int d = __builtin_ctz(digits);
+    if (n[d] < fewest) {
+      digit = d;
+      fewest = n[d];
+    }
+  }
+  BranchOn(best, digit, lines[best / 3][digit] >> shift & 0x1FF, branch);
 }
 
 bool LaneEngine::Take(State& s, const Branch& branch, int i) {
