@@ -226,8 +226,9 @@ bool LaneEngine::Sweep(State& s, int dirty) {
   unsigned filter = static_cast<unsigned>(dirty) & 7;
   bool changed = false;
   while (true) {
-    for (; filter; filter &= filter - 1) {
-      const int b = __builtin_ctz(filter);
+    // Band by band, with b known at each step, so that the bands stay in registers.
+    for (int b = 0; b < 3; ++b) {
+      if (!(filter >> b & 1)) continue;
       const Lanes triads = Permutable(filtered[b]);
       const Lanes kept = f[b] & (triads | triads << 1 | triads << 2);
       if (NonZero(reinterpret_cast<Lanes>(kept == 0) & kDigits)) return false;
@@ -235,6 +236,7 @@ bool LaneEngine::Sweep(State& s, int dirty) {
       f[b] = kept;
       filtered[b] = triads;
     }
+    filter = 0;
     // Row singles need no new filter: one that a filter would have stopped (two rows left in one
     // block) empties a row, which the next filter finds.
     Lanes solved[3];
