@@ -215,9 +215,10 @@ void LaneEngine::Assign(State& s, int b, int d, int p) {
 }
 
 // Every digit of band b keeps only the triads that a row-to-block permutation can use: this drops
-// pointing and claiming candidates and turns a block's last place into a row's only place. A row
-// left with one open place gets the digit, and so does a cell left with one digit; the digit then
-// leaves the rest of the cell's row, block and column. And again, until the bands are still.
+// pointing and claiming candidates and turns a block's last place into a row's only place. A row or
+// a column left with one open place gets the digit, and so does a cell left with one digit; the
+// digit then leaves the rest of the cell's row, block and column. And again, until the bands are
+// still.
 bool LaneEngine::Sweep(State& s, int dirty) {
   Lanes f[3] = {s.places[0], s.places[1], s.places[2]};
   std::uint32_t open[3] = {s.open[0], s.open[1], s.open[2]};
@@ -237,15 +238,19 @@ bool LaneEngine::Sweep(State& s, int dirty) {
       filtered[b] = triads;
     }
     filter = 0;
-    // Row singles need no new filter: one that a filter would have stopped (two rows left in one
+    // Singles need no new filter: one that a filter would have stopped (two rows left in one
     // block) empties a row, which the next filter finds.
+    // The columns where a digit has one place left, in all three bands.
+    const Lanes many = FoldTwice(f[0]) | FoldTwice(f[1]) | FoldTwice(f[2]) |
+                       Majority(Fold(f[0]), Fold(f[1]), Fold(f[2]));
+    const Lanes alone = Unfold(~many & 0x1FF);
     Lanes solved[3];
     for (int b = 0; b < 3; ++b) {
       std::uint32_t once, twice;
       CountLanes(f[b], once, twice);
       // A cell without a digit, or a solved one with two.
       if ((band::kAll & ~once) || (twice & ~open[b])) return false;
-      solved[b] = (RowSingles(f[b], filtered[b]) | (f[b] & Splat(~twice))) & open[b];
+      solved[b] = (RowSingles(f[b], filtered[b]) | (f[b] & (Splat(~twice) | alone))) & open[b];
     }
     if (!NonZero(solved[0] | solved[1] | solved[2])) break;
     changed = true;
@@ -279,11 +284,10 @@ bool LaneEngine::Sweep(State& s, int dirty) {
 
 // The columns of a stack, seen like the rows of a band: the three bands must take each digit in
 // three different columns of the stack, so a (band, column) pair that no such permutation uses is
-// dropped. Then a column left with one place gets the digit.
-// -1: a digit has no place left in a column; otherwise the number of changes made.
+// dropped (a column left with one place is the sweep's).
+// -1: a digit has no place left in a column; otherwise the number of bands changed.
 int LaneEngine::StackStep(State& s) {
-  Lanes c[3] = {Fold(s.places[0]), Fold(s.places[1]), Fold(s.places[2])};
-  const Lanes v = c[0] | c[1] << 9 | c[2] << 18;
+  const Lanes v = Fold(s.places[0]) | Fold(s.places[1]) << 9 | Fold(s.places[2]) << 18;
   const Lanes keep = StackPermutable(v);
   // Each band needs a column in each stack, and each column a band.
   const Lanes some = (keep | keep >> 1 | keep >> 2) & kTriadStarts;
@@ -291,29 +295,12 @@ int LaneEngine::StackStep(State& s) {
   int changed = 0;
   if (NonZero(keep ^ v)) {
     for (int b = 0; b < 3; ++b) {
-      c[b] = keep >> (9 * b) & 0x1FF;
-      const Lanes g = s.places[b] & Unfold(c[b]);
+      const Lanes g = s.places[b] & Unfold(keep >> (9 * b) & 0x1FF);
       if (NonZero(g ^ s.places[b])) {
         s.places[b] = g;
         s.dirty |= 1u << b;
         ++changed;
       }
-    }
-  }
-  const Lanes many = FoldTwice(s.places[0]) | FoldTwice(s.places[1]) | FoldTwice(s.places[2]) |
-                     Majority(c[0], c[1], c[2]);
-  const Lanes done = Fold(s.places[0] & ~s.open[0]) | Fold(s.places[1] & ~s.open[1]) |
-                     Fold(s.places[2] & ~s.open[2]);
-  const Lanes singles = ~many & ~done & 0x1FF & kDigits;
-  for (unsigned digits = NonZero(singles); digits; digits &= digits - 1) {
-    const int d = __builtin_ctz(digits);
-    for (std::uint32_t x = singles[d]; x; x &= x - 1) {
-      const std::uint32_t column = band::ColumnOf(__builtin_ctz(x));
-      int b = 0;
-      while (b < 3 && !(s.places[b][d] & column)) ++b;
-      if (b == 3) return -1;  // an earlier single of the digit emptied the column
-      Assign(s, b, d, __builtin_ctz(s.places[b][d] & column));
-      ++changed;
     }
   }
   return changed;
