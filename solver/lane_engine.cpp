@@ -162,10 +162,11 @@ inline Lanes StackIndex(Lanes v, int st) {
 // Three lines' triads in one lane, at bits 10 * j + 3 * row + block; 10 bits hold the sum of the
 // configurations of all digits too.
 constexpr std::uint32_t kFields1 = 1 | 1 << 10 | 1 << 20, kFields3 = 3 * kFields1,
-                        kFields6 = 6 * kFields1, kFields7 = 7 * kFields1;
+                        kFields7 = 7 * kFields1;
 
-// The configurations of each line of three (see band::Tables::configurations): a row-to-block
-// permutation either moves each row one block on (a) or swaps two of them (b).
+// The configurations of each line of three (see band::Tables::configurations). For each block k
+// of row 0, rows 1 and 2 take the other two blocks in one of two ways: blocks k + 1 and k + 2 (a),
+// or k + 2 and k + 1 (b).
 inline Lanes Configurations(Lanes x) {
   const Lanes r0 = x & kFields7, r1 = x >> 3 & kFields7, r2 = x >> 6 & kFields7;
   // Block k + 1 at bit k, and block k + 2.
@@ -177,6 +178,7 @@ inline Lanes Configurations(Lanes x) {
          (b >> 2 & kFields1);
 }
 
+// The sum of all lanes.
 inline std::uint32_t AddAll(Lanes x) {
   x += __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
   x += __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3);
