@@ -114,6 +114,19 @@ class BandEngine {
 
   static bool Solved(const State& s) { return (s.open[0] | s.open[1] | s.open[2]) == 0; }
 
+  static int OpenCount(const State& s) {
+    return __builtin_popcount(s.open[0]) + __builtin_popcount(s.open[1]) +
+           __builtin_popcount(s.open[2]);
+  }
+
+  // In row-major order.
+  template <class F>
+  static void ForEachOpen(const State& s, F&& f) {
+    for (int b = 0; b < 3; ++b) {
+      for (std::uint32_t x = s.open[b]; x; x &= x - 1) f(27 * b + __builtin_ctz(x));
+    }
+  }
+
   static int FirstOpen(const State& s) {
     for (int b = 0; b < 3; ++b) {
       if (s.open[b]) return 27 * b + __builtin_ctz(s.open[b]);

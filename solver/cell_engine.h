@@ -62,6 +62,14 @@ class CellEngine {
 
   bool Start(State& s) const;
   static bool Solved(const State& s) { return s.open == 0; }
+  static int OpenCount(const State& s) { return s.open; }
+  // In row-major order.
+  template <class F>
+  static void ForEachOpen(const State& s, F&& f) {
+    for (int cell = 0; cell < 81; ++cell) {
+      if (s.value[cell] == 0) f(cell);
+    }
+  }
   static int FirstOpen(const State& s) {
     for (int cell = 0; cell < 81; ++cell) {
       if (s.value[cell] == 0) return cell;

@@ -2,6 +2,7 @@
 
 #include "solver/band_engine.h"
 #include "solver/cell_engine.h"
+#include "solver/row_fill.h"
 #include "solver/search_engines.h"
 
 namespace sudoku {
@@ -64,6 +65,7 @@ class Driver {
       sink_.OnSolution(board_, result_.SolutionCount);
       return;
     }
+    if (Engine::OpenCount(s) <= engine::TRowFill::kMaxOpen && InRows(s)) return;
     const int cell = Engine::FirstOpen(s);
     for (unsigned m = Engine::Candidates(s, cell); m; m &= m - 1) {
       if (!Poll()) return;
@@ -71,6 +73,26 @@ class Driver {
       if (engine_.Place(child, __builtin_ctz(m), cell)) InOrder(child);
       if (result_.Stopped) return;
     }
+  }
+
+  // The open cells left, row by row; false when they have too many ways to fill a row.
+  bool InRows(const State& s) {
+    engine::TRowFill::TOpenCell open[engine::TRowFill::kMaxOpen];
+    std::size_t n = 0;
+    Engine::ForEachOpen(s, [&](int cell) { open[n++] = {cell, Engine::Candidates(s, cell)}; });
+    engine_.Write(s, board_);
+    if (!rows_.Start(board_, std::span(open, n))) return false;
+    rows_.Fill(
+        board_,
+        [this] {
+          ++result_.SolutionCount;
+          if (Printing()) {
+            ++result_.Printed;
+            sink_.OnSolution(board_, result_.SolutionCount);
+          }
+        },
+        [this] { return Poll(); });
+    return true;
   }
 
   // s is used up.
@@ -98,6 +120,7 @@ class Driver {
   TSearchResult result_;
   TBoard board_{};
   std::uint64_t nodes_ = 0;
+  engine::TRowFill rows_;
 };
 
 template <class Engine>
