@@ -79,4 +79,20 @@ TCellValues ParseCellValues(std::span<const std::string, 81> cellTexts) {
   return cells;
 }
 
+std::optional<TCellValues> ParseDigitCells(std::string_view cells) {
+  TCellValues values;
+  if (cells.size() != values.values_.size()) return std::nullopt;
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const char ch = cells[k];
+    if (ch == '.') {
+      values.values_[k] = 0;
+    } else if (ch >= '0' && ch <= '9') {
+      values.values_[k] = static_cast<std::int8_t>(ch - '0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  return values;
+}
+
 }  // namespace sudoku

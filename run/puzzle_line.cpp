@@ -2,6 +2,11 @@
 
 namespace sudoku {
 
+std::optional<TCellValues> ReadDigitLine(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return ParseDigitCells(line);
+}
+
 TPuzzleLine ReadPuzzleLine(std::string_view line) {
   TPuzzleLine result;
   if (line.ends_with('\r')) line.remove_suffix(1);

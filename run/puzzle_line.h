@@ -2,8 +2,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "run/convert.h"
 
 namespace sudoku {
 
@@ -17,5 +20,9 @@ struct TPuzzleLine {
 // 81 characters (digits, '.' for empty), or 81 texts separated by commas. Blank lines and lines
 // starting with '#' are skipped; a trailing carriage return is ignored.
 TPuzzleLine ReadPuzzleLine(std::string_view line);
+
+// The common form read at once: 81 digits or '.' (a trailing carriage return ignored) give their
+// values; any other line gives nothing, and ReadPuzzleLine tells what it is.
+std::optional<TCellValues> ReadDigitLine(std::string_view line);
 
 }  // namespace sudoku

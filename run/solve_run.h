@@ -36,11 +36,8 @@ TRunSummary SolveRun(std::span<const std::string, 81> cellTexts, const TRunOptio
                      TReport& report, const TSearchLimits& limits = {});
 
 // The same run from values that ParseCellValues gave: it cannot fail, and clears the report at
-// once.
+// once. With threads > 1 and no print cap, the search runs on that many threads (SplitSearch).
 TRunSummary SolveRun(const TCellValues& values, const TRunOptions& options, TReport& report,
-                     const TSearchLimits& limits = {});
-
-// Nine values joined by single blanks, each as a signed decimal.
-std::string GridRowLine(const std::int8_t* values, int stride = 1);
+                     const TSearchLimits& limits = {}, int threads = 1);
 
 }  // namespace sudoku
