@@ -14,9 +14,6 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitInterrupted = 130;
 inline constexpr int kExitBrokenPipe = 141;
 
-// Lines longer than this are refused without being kept in memory.
-inline constexpr std::size_t kMaxLineBytes = 1 << 20;
-
 struct TStreams {
   std::FILE* in;
   std::FILE* out;

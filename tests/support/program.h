@@ -62,8 +62,11 @@ class TChild {
   void Signal(int signal);
   // True once a signal sent is no longer pending: the child has been woken and has taken it.
   bool WaitUntilTaken(int signal, std::chrono::milliseconds timeout);
-  // True once the child sleeps in a system call (a blocked read or write), by /proc.
+  // True once every thread of the child sleeps (in a blocked read or write, or waiting for
+  // another thread), by /proc.
   bool WaitUntilBlocked(std::chrono::milliseconds timeout);
+  // The number a field of /proc/PID/status starts with ("VmHWM:" in kB); -1 if none.
+  long Status(std::string_view field) const;
   // True once the child has used that much processor time, by /proc.
   bool WaitUntilBusy(std::chrono::milliseconds cpu, std::chrono::milliseconds timeout);
   TChildExit Wait(std::chrono::milliseconds timeout);

@@ -1,0 +1,79 @@
+#include "cli/answer.h"
+
+#include <charconv>
+#include <optional>
+
+#include "cli/input.h"
+#include "run/puzzle_line.h"
+#include "run/solve_run.h"
+
+namespace sudoku::cli {
+namespace {}  // namespace
+
+TAnswer::TAnswer(const TCliOptions& options, const std::atomic<bool>& stop)
+    : o_(options), stop_(stop) {}
+
+bool TAnswer::Answer(std::string_view line, bool tooLong, TStreamReport& report,
+                     std::string& refused, int threads) {
+  if (tooLong) {
+    refused = "not a puzzle: longer than " + std::to_string(kMaxLineBytes) + " bytes";
+    return false;
+  }
+  if (const std::optional<TCellValues> values = ReadDigitLine(line)) {
+    Run(*values, report, threads);
+    return true;
+  }
+  const TPuzzleLine puzzle = ReadPuzzleLine(line);
+  if (puzzle.kind == TPuzzleLine::Kind::Skip) return true;
+  if (puzzle.kind == TPuzzleLine::Kind::NotPuzzle) {
+    refused = puzzle.error;
+    return false;
+  }
+  std::optional<TCellValues> values;
+  try {
+    values = ParseCellValues(puzzle.cells);
+  } catch (const EConvertError& error) {
+    refused = error.Message();
+    return false;
+  }
+  Run(*values, report, threads);
+  return true;
+}
+
+// The cells ('.' for empty), the givens, the cells filled after the basic technique and the
+// number of solutions. A grid complete before the search is its own one solution, as the search
+// would find it; with the search switched off, the count of an incomplete grid is unknown.
+void TAnswer::WriteSummary(const TCellValues& values, const TRunSummary& s, TStreamReport& report) {
+  summary_.clear();
+  for (const std::int8_t value : values) {
+    summary_ += value == 0 ? '.' : static_cast<char>('0' + value);
+  }
+  const auto number = [&](std::int64_t n) {
+    char digits[24];
+    summary_ += ' ';
+    summary_.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+  };
+  number(s.GivenCount);
+  number(s.FilledCount);
+  if (s.Searched || s.FilledCount == 81) {
+    number(s.Searched ? s.SolutionCount : 1);
+  } else {
+    summary_ += " -";
+  }
+  summary_ += '\n';
+  report.WriteRaw(summary_);
+}
+
+void TAnswer::Run(const TCellValues& values, TStreamReport& report, int threads) {
+  if (o_.summary) {
+    TNullReport none;
+    const TRunSummary s =
+        SolveRun(values, o_.run, none, TSearchLimits{.maxPrinted = 0, .stop = &stop_});
+    if (!stop_.load()) WriteSummary(values, s, report);
+  } else {
+    SolveRun(values, o_.run, report, TSearchLimits{.maxPrinted = o_.maxPrinted, .stop = &stop_},
+             threads);
+  }
+}
+
+}  // namespace sudoku::cli
