@@ -10,13 +10,14 @@
 namespace sudoku {
 namespace {
 
-// Solutions are handed over in blocks, so that a lock is taken once per few thousand of them.
-constexpr std::size_t kBoardsPerBlock = 4096;
-// Full blocks a part may hold before its thread waits for the parts before it to be printed.
-constexpr std::size_t kMaxWaitingBlocks = 8;
-// Many more parts than threads, since their sizes differ by orders of magnitude.
-constexpr std::size_t kPartsPerThread = 16;
-constexpr int kMaxSplitCells = 12;
+// Solutions are handed over in blocks, so that a lock is taken once per thousand of them.
+constexpr std::size_t kBoardsPerBlock = 1024;
+// Blocks searched ahead of the part being printed (about 10 MB), before its threads wait.
+constexpr std::size_t kMaxWaitingBlocks = 128;
+// Far more parts than threads, since their sizes differ by orders of magnitude: a thread that
+// has finished its part moves on to the next one while the part before is still printed.
+constexpr std::size_t kPartsPerThread = 256;
+constexpr int kMaxSplitCells = 16;
 
 // The plain search's placement test: no digit of the cell's row, column or block equals it.
 bool Admits(const TBoard& board, std::size_t cell, int digit) {
@@ -105,10 +106,14 @@ class TSplit {
     }
     void HandOver() {
       std::unique_lock lock(split_.mutex_);
-      split_.changed_.wait(
-          lock, [&] { return split_.abandoned_ || part_.blocks.size() < kMaxWaitingBlocks; });
+      // The part being printed never waits.
+      split_.changed_.wait(lock, [&] {
+        return split_.abandoned_ || &part_ == split_.printing_ ||
+               split_.waiting_ < kMaxWaitingBlocks;
+      });
       if (!split_.abandoned_ && !block_.empty()) {
         part_.blocks.push_back(std::move(block_));
+        ++split_.waiting_;
         block_ = split_.NewBlockLocked();
       }
       block_.clear();
@@ -162,6 +167,8 @@ class TSplit {
   // Passes the part's solutions on as they come; false when the search ends here.
   bool Print(TPart& part, TSolutionSink& sink, TSearchResult& result) {
     std::unique_lock lock(mutex_);
+    printing_ = &part;
+    changed_.notify_all();
     while (true) {
       changed_.wait(lock, [&] { return !part.blocks.empty() || part.done; });
       if (part.blocks.empty()) {
@@ -170,6 +177,7 @@ class TSplit {
       }
       TBlock block = std::move(part.blocks.front());
       part.blocks.pop_front();
+      --waiting_;
       lock.unlock();
       changed_.notify_all();
       for (const TBoard& solution : block) {
@@ -196,6 +204,8 @@ class TSplit {
   std::condition_variable changed_;
   // Guarded by mutex_, with the parts' blocks and flags:
   std::size_t next_ = 0;  // parts taken by a thread
+  const TPart* printing_ = nullptr;
+  std::size_t waiting_ = 0;  // blocks of all parts
   bool abandoned_ = false;
   std::vector<TBlock> spare_;
 };
