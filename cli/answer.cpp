@@ -44,24 +44,19 @@ bool TAnswer::Answer(std::string_view line, bool tooLong, TStreamReport& report,
 // number of solutions. A grid complete before the search is its own one solution, as the search
 // would find it; with the search switched off, the count of an incomplete grid is unknown.
 void TAnswer::WriteSummary(const TCellValues& values, const TRunSummary& s, TStreamReport& report) {
-  summary_.clear();
+  char line[81 + 3 * 21 + 1];
+  std::size_t n = 0;
   for (const std::int8_t value : values) {
-    summary_ += value == 0 ? '.' : static_cast<char>('0' + value);
+    line[n++] = value == 0 ? '.' : static_cast<char>('0' + value);
   }
-  const auto number = [&](std::int64_t n) {
-    char digits[24];
-    summary_ += ' ';
-    summary_.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-  };
-  number(s.GivenCount);
-  number(s.FilledCount);
-  if (s.Searched || s.FilledCount == 81) {
-    number(s.Searched ? s.SolutionCount : 1);
-  } else {
-    summary_ += " -";
+  for (const std::int64_t number : {std::int64_t{s.GivenCount}, std::int64_t{s.FilledCount},
+                                    s.Searched ? s.SolutionCount : std::int64_t{1}}) {
+    line[n++] = ' ';
+    n = static_cast<std::size_t>(std::to_chars(line + n, line + sizeof line, number).ptr - line);
   }
-  summary_ += '\n';
-  report.WriteRaw(summary_);
+  if (!s.Searched && s.FilledCount < 81) line[n - 1] = '-';
+  line[n++] = '\n';
+  report.WriteRaw(std::string_view(line, n));
 }
 
 void TAnswer::Run(const TCellValues& values, TStreamReport& report, int threads) {

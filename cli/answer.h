@@ -29,7 +29,6 @@ class TAnswer {
 
   const TCliOptions& o_;
   const std::atomic<bool>& stop_;
-  std::string summary_;
 };
 
 }  // namespace sudoku::cli

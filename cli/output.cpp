@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -15,8 +19,37 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "rows are put together in 64-bit words");
 
-// The most a solution block of digits takes: the head, a 64-bit number, " :\n", nine rows.
-constexpr std::size_t kMaxBlock = 32 + 20 + 3 + 9 * 18;
+// The most a solution block of digits takes: the head, a 64-bit number, " :\n", nine rows, and
+// the slack of the fixed-size copies.
+constexpr std::size_t kMaxBlock = 24 + 24 + 4 + 9 * 18;
+
+#if defined(__SSE2__)
+
+// Every value in 0..9.
+bool AllDigits(const TBoard& board) {
+  const __m128i nine = _mm_set1_epi8(9);
+  __m128i over = _mm_setzero_si128();
+  for (std::size_t k = 0; k + 16 <= board.size(); k += 16) {
+    const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&board[k]));
+    over = _mm_or_si128(over, _mm_subs_epu8(cells, nine));  // nonzero above 9 (or negative)
+  }
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF &&
+         static_cast<std::uint8_t>(board[80]) <= 9;
+}
+
+// A grid row line of digits and its newline: 18 bytes.
+char* PutRow(const std::int8_t* row, char* out) {
+  const __m128i cells = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row));
+  const __m128i digits = _mm_add_epi8(cells, _mm_set1_epi8('0'));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(digits, _mm_set1_epi8(' ')));
+  out[16] = static_cast<char>('0' + row[8]);
+  out[17] = '\n';
+  return out + 18;
+}
+
+#else
+
+static_assert(std::endian::native == std::endian::little, "rows are put together in 64-bit words");
 
 // Four cell values 0..9, one per byte, as "d d d d " (eight bytes).
 std::uint64_t Spread(std::uint32_t four) {
@@ -52,6 +85,8 @@ char* PutRow(const std::int8_t* row, char* out) {
   out[17] = '\n';
   return out + 18;
 }
+
+#endif
 
 char* PutText(std::string_view text, char* out) {
   std::memcpy(out, text.data(), text.size());
@@ -118,7 +153,9 @@ TStreamReport::TStreamReport(TEncoding encoding, TChunkSink& sink, bool lineByLi
   } else {
     head += texts::kSolutionOpen;
   }
-  blockHead_ = head;
+  static_assert(sizeof blockHead_ >= 2 + 3 * texts::kSolutionOpen.size());
+  std::memcpy(blockHead_, head.data(), head.size());
+  blockHeadSize_ = head.size();
 }
 
 char* TStreamReport::Reserve(std::size_t n) {
@@ -165,9 +202,10 @@ void TStreamReport::AddSolution(const TBoard& solution, std::int64_t number) {
     return;
   }
   char* out = Reserve(kMaxBlock);
-  out = PutText(blockHead_, out);
-  out = PutText(Digits(number), out);
-  out = PutText(" :\n", out);
+  std::memcpy(out, blockHead_, sizeof blockHead_);
+  out = PutNumber(number, out + blockHeadSize_);
+  std::memcpy(out, " :\n", 4);
+  out += 3;
   for (std::size_t row = 0; row < 9; ++row) out = PutRow(&solution[9 * row], out);
   Commit(out);
 }
@@ -186,25 +224,23 @@ void TStreamReport::Flush() {
   if (chunk_.size > 0) sink_.Put(chunk_);
 }
 
-std::string_view TStreamReport::Digits(std::int64_t number) {
-  constexpr std::size_t kEnd = sizeof digits_;
+char* TStreamReport::PutNumber(std::int64_t number, char* out) {
   if (lastNumber_ >= 0 && number == lastNumber_ + 1) {
-    std::size_t i = kEnd;
-    while (i > digitsFrom_ && digits_[i - 1] == '9') digits_[--i] = '0';
-    if (i > digitsFrom_) {
-      ++digits_[i - 1];
+    std::size_t i = numberSize_;
+    while (i > 0 && number_[i - 1] == '9') number_[--i] = '0';
+    if (i > 0) {
+      ++number_[i - 1];
     } else {
-      digits_[--digitsFrom_] = '1';
+      std::memmove(number_ + 1, number_, numberSize_++);
+      number_[0] = '1';
     }
   } else {
-    char fresh[kEnd];
-    const std::size_t n =
-        static_cast<std::size_t>(std::to_chars(fresh, fresh + sizeof fresh, number).ptr - fresh);
-    digitsFrom_ = kEnd - n;
-    std::memcpy(digits_ + digitsFrom_, fresh, n);
+    numberSize_ = static_cast<std::size_t>(
+        std::to_chars(number_, number_ + sizeof number_, number).ptr - number_);
   }
   lastNumber_ = number;
-  return {digits_ + digitsFrom_, kEnd - digitsFrom_};
+  std::memcpy(out, number_, sizeof number_);
+  return out + numberSize_;
 }
 
 }  // namespace sudoku::cli

@@ -78,17 +78,20 @@ class TStreamReport final : public TReport {
   // Room for n bytes at the end of the chunk, which is handed on first when it lacks it.
   char* Reserve(std::size_t n);
   void Commit(char* end);
-  // The decimal digits of number; counting up by one only touches the last ones.
-  std::string_view Digits(std::int64_t number);
+  // Writes the decimal digits of number; counting up by one only touches the last ones.
+  char* PutNumber(std::int64_t number, char* out);
 
   TChunkSink& sink_;
   const bool lineByLine_;
   const TCodePageChar* utf8_;  // null: the code page's own bytes
   TChunk chunk_;
-  std::string blockHead_;  // " \n" and "ΛΥΣΗ ", encoded
+  // " \n" and "ΛΥΣΗ ", encoded; copied whole, 24 bytes at a time.
+  char blockHead_[24];
+  std::size_t blockHeadSize_ = 0;
+  // The last number written, its digits from the left; copied 24 bytes at a time.
   std::int64_t lastNumber_ = -1;
-  char digits_[24];
-  std::size_t digitsFrom_ = sizeof digits_;
+  char number_[24];
+  std::size_t numberSize_ = 0;
 };
 
 }  // namespace sudoku::cli
