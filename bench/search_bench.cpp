@@ -1,13 +1,19 @@
 // Times the search: per puzzle against the literal search, solutions per second on boards with
-// many solutions, and how long a stop takes to end a run. Plain harness: each figure is a median
-// over repeated runs after a warm-up run. "counting" runs print nothing (the count alone is seen,
-// so the search may branch where it likes); "printing" runs pass every block to a sink that drops
-// it, so the search keeps the row-major order.
+// many solutions, how long a stop takes to end a run, and a count shared out among threads. Plain
+// harness: each figure is a median over repeated runs after a warm-up run. "counting" runs print
+// nothing (the count alone is seen, so the search may branch where it likes); "printing" runs pass
+// every block to a sink that drops it, so the search keeps the row-major order.
 //
 //   sudoku-search-bench [--data DIR] [--repeat N] [--literal-sample N] [--literal-budget SEC]
 //   sudoku-search-bench --generate SEED   (prints many-solution boards as puzzle:count)
 //   sudoku-search-bench --median-of FILE  (median µs per puzzle of FILE, every solution counted)
 //   sudoku-search-bench --mean-of FILE    (mean µs per puzzle of one pass over FILE, each once)
+//   sudoku-search-bench --threads-only [--data DIR] [--repeat N]  (stop latency, shared counts)
+//   sudoku-search-bench --versus [--paths] [--peer NAME=LIB.so]... [--data DIR] [--repeat N]
+//       (the search beside each build of its band engine (--paths) and peers loaded from shared
+//       objects, puzzle by puzzle in one process)
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <string>
@@ -193,10 +201,18 @@ void Rates(const std::string& dir) {
   }
 }
 
-void StopLatency(int trials) {
-  std::printf("\n== Stop latency on the empty board (%d stops at random moments)\n", trials);
+void StopLatency(int trials, int threads) {
+  std::printf("\n== Stop latency on the empty board (%d stops at random moments, 2 to 40 ms in)\n",
+              trials);
   std::mt19937 rng(7);
-  for (const bool printing : {true, false}) {
+  struct Mode {
+    const char* name;
+    std::int64_t cap;
+    int threads;
+  };
+  const Mode modes[] = {
+      {"printing", sudoku::kNoPrintCap, 1}, {"counting", 0, 1}, {"counting", 0, threads}};
+  for (const Mode& mode : modes) {
     std::vector<double> latency;
     for (int t = 0; t < trials; ++t) {
       std::atomic<bool> stop{false};
@@ -208,14 +224,68 @@ void StopLatency(int trials) {
         requested = Clock::now();
         stop.store(true);
       });
-      TBoard empty{};
-      sudoku::EnhancedSearch(empty, sink, {printing ? sudoku::kNoPrintCap : 0, &stop, nullptr});
+      sudoku::TSearchLimits limits{mode.cap, &stop, nullptr};
+      limits.threads = mode.threads;
+      sudoku::EnhancedSearch(TBoard{}, sink, limits);
       const auto returned = Clock::now();
       stopper.join();
       latency.push_back(Seconds(returned - requested));
     }
-    std::printf("%-10s median %8.1f µs, max %8.1f µs\n", printing ? "printing" : "counting",
-                Median(latency) * 1e6, *std::max_element(latency.begin(), latency.end()) * 1e6);
+    std::printf("%-10s %d thread%s  median %8.1f µs, max %8.1f µs\n", mode.name, mode.threads,
+                mode.threads > 1 ? "s" : " ", Median(latency) * 1e6,
+                *std::max_element(latency.begin(), latency.end()) * 1e6);
+  }
+}
+
+// One count with the given threads; its wall time.
+double TimeThreads(const TBoard& board, int threads, std::int64_t* count) {
+  sudoku::TNullSink sink;
+  sudoku::TSearchLimits limits{0, nullptr, nullptr};
+  limits.threads = threads;
+  const auto start = Clock::now();
+  *count = sudoku::EnhancedSearch(board, sink, limits).SolutionCount;
+  return Seconds(Clock::now() - start);
+}
+
+// A single board's count shared out among threads: the serg set puzzle after puzzle (each far too
+// small to share: helpers start only after a millisecond of counting) and the boards of
+// huge-counts.txt. Runs alternate between one thread and `threads`; medians of `repeat`.
+void Threads(const std::string& dir, int threads, int repeat) {
+  std::printf("\n== One board's count shared out among %d threads (median of %d runs)\n", threads,
+              repeat);
+  std::printf("%-30s %12s %12s %12s %8s\n", "board", "solutions", "1 thread s", "threads s",
+              "speed-up");
+  const auto serg = Load(dir + "/serg-many-solutions.txt");
+  if (!serg.empty()) {
+    std::vector<double> one, many;
+    std::int64_t total = 0;
+    for (int r = 0; r < repeat; ++r) {
+      for (const int n : {1, threads}) {
+        double t = 0;
+        total = 0;
+        for (const auto& p : serg) {
+          std::int64_t count = 0;
+          t += TimeThreads(p.board, n, &count);
+          total += count;
+        }
+        (n == 1 ? one : many).push_back(t);
+      }
+    }
+    std::printf("%-30s %12lld %12.3f %12.3f %7.2fx\n",
+                ("serg-many-solutions (" + std::to_string(serg.size()) + ")").c_str(),
+                static_cast<long long>(total), Median(one), Median(many),
+                Median(one) / Median(many));
+  }
+  for (const auto& p : Load(std::string(SUDOKU_BENCH_DATA) + "/huge-counts.txt")) {
+    std::vector<double> one, many;
+    std::int64_t count = 0;
+    for (int r = 0; r < repeat; ++r) {
+      one.push_back(TimeThreads(p.board, 1, &count));
+      many.push_back(TimeThreads(p.board, threads, &count));
+    }
+    std::printf("%-30.30s %12lld %12.3f %12.3f %7.2fx\n", p.text.c_str(),
+                static_cast<long long>(count), Median(one), Median(many),
+                Median(one) / Median(many));
   }
 }
 
@@ -249,15 +319,130 @@ void Generate(unsigned seed) {
   }
 }
 
+// A peer solver with tdoku's C entry point, loaded from a shared object that bench/run builds from
+// the peer's own sources. RTLD_LOCAL keeps two builds of the same sources apart.
+struct Peer {
+  std::string name;
+  std::size_t (*solve)(const char* puzzle, std::size_t limit, std::uint32_t configuration,
+                       char* solution, std::size_t* guesses) = nullptr;
+};
+
+Peer LoadPeer(const std::string& spec) {
+  const std::size_t eq = spec.find('=');
+  Peer peer;
+  peer.name = spec.substr(0, eq);
+  const std::string path = eq == std::string::npos ? spec : spec.substr(eq + 1);
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
+    std::exit(2);
+  }
+  peer.solve = reinterpret_cast<decltype(peer.solve)>(dlsym(library, "TdokuSolverDpllTriadSimd"));
+  if (peer.solve == nullptr) {
+    std::fprintf(stderr, "%s has no TdokuSolverDpllTriadSimd\n", path.c_str());
+    std::exit(2);
+  }
+  return peer;
+}
+
+// One solver of the side-by-side table: counts every solution of a puzzle, given as a board and as
+// 81 characters with '.' for empty cells.
+struct Contender {
+  std::string name;
+  std::function<std::int64_t(const TBoard& board, const char* text, std::size_t& guesses)> count;
+};
+
+Contender FromEngine(const Engine& engine) {
+  return {std::string(engine.name), [&engine](const TBoard& board, const char*, std::size_t& g) {
+            sudoku::TNullSink sink;
+            const auto result = engine.search(board, sink, {0, nullptr, nullptr});
+            g = static_cast<std::size_t>(result.Guesses);
+            return result.SolutionCount;
+          }};
+}
+
+Contender FromPeer(const Peer& peer) {
+  return {peer.name, [solve = peer.solve](const TBoard&, const char* text, std::size_t& g) {
+            char solution[81];
+            return static_cast<std::int64_t>(
+                solve(text, std::numeric_limits<std::size_t>::max(), 0, solution, &g));
+          }};
+}
+
+// Every solution of every puzzle counted by each contender, puzzle by puzzle: each contender runs
+// the puzzle a warm-up and `repeat` times in a row, then the next one takes it, so that a busy
+// moment of the machine falls on all of them alike while none runs with the others' branch history.
+// Figures are medians per puzzle; the set's figure is the median of those; ratios are the first
+// contender's (the search as it ships) over each other's.
+void Versus(const std::string& dir, int repeat, const std::vector<Contender>& contenders) {
+  std::printf(
+      "== Counting every solution, per puzzle, side by side (median of %d runs each; guesses: "
+      "mean per puzzle, the search's and the last contender's)\n",
+      repeat);
+  std::printf("%-20s %6s %9s", "set", "n", "search µs");
+  for (std::size_t k = 1; k < contenders.size(); ++k) {
+    std::printf(" %14.14s µs %6s", contenders[k].name.c_str(), "ratio");
+  }
+  std::printf(" %8s %8s %s\n", "guesses", "its", "counts");
+  const std::size_t n = contenders.size();
+  for (const char* set :
+       {"17-clue", "magictour-top1465", "forum-hardest-1106", "serg-many-solutions", "top95"}) {
+    const auto puzzles = Load(dir + "/" + set + ".txt");
+    if (puzzles.empty()) continue;
+    std::vector<std::vector<double>> medians(n);
+    std::vector<double> guesses(n);
+    std::size_t differ = 0;
+    for (const auto& p : puzzles) {
+      char text[82];
+      for (std::size_t k = 0; k < 81; ++k) {
+        text[k] = p.board[k] != 0 ? static_cast<char>('0' + p.board[k]) : '.';
+      }
+      text[81] = 0;
+      std::vector<std::int64_t> count(n);
+      std::vector<std::vector<double>> times(n);
+      for (std::size_t k = 0; k < n; ++k) {
+        for (int r = -1; r < repeat; ++r) {  // run -1 warms up and gives the counts
+          std::size_t g = 0;
+          const auto start = Clock::now();
+          count[k] = contenders[k].count(p.board, text, g);
+          const double t = Seconds(Clock::now() - start);
+          if (r < 0) {
+            guesses[k] += static_cast<double>(g);
+          } else {
+            times[k].push_back(t);
+          }
+        }
+      }
+      for (std::size_t k = 0; k < n; ++k) medians[k].push_back(Median(times[k]));
+      for (std::size_t k = 1; k < n; ++k) differ += count[k] != count[0];
+    }
+    const double ours = Median(medians[0]);
+    const auto perPuzzle = static_cast<double>(puzzles.size());
+    std::printf("%-20s %6zu %9.2f", set, puzzles.size(), ours * 1e6);
+    for (std::size_t k = 1; k < n; ++k) {
+      std::printf(" %17.2f %6.2f", Median(medians[k]) * 1e6, ours / Median(medians[k]));
+    }
+    std::printf(" %8.1f %8.1f %s\n", guesses[0] / perPuzzle, guesses[n - 1] / perPuzzle,
+                differ == 0 ? "identical" : (std::to_string(differ) + " DIFFER").c_str());
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string dir = SUDOKU_BENCH_DATA;
   int repeat = 5, sample = 20;
   double budget = 10;
+  bool versus = false, paths = false, threadsOnly = false;
+  std::vector<Peer> peers;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : "";
+    if (arg == "--versus" || arg == "--paths" || arg == "--threads-only") {
+      (arg == "--versus" ? versus : arg == "--paths" ? paths : threadsOnly) = true;
+      continue;
+    }
     if (arg == "--median-of") {
       // The median time per puzzle, in µs, of counting every solution of each puzzle of a file.
       std::vector<double> times;
@@ -287,6 +472,8 @@ int main(int argc, char** argv) {
     }
     if (arg == "--data") {
       dir = value;
+    } else if (arg == "--peer") {
+      peers.push_back(LoadPeer(value));
     } else if (arg == "--repeat") {
       repeat = std::atoi(value);
     } else if (arg == "--literal-sample") {
@@ -299,9 +486,26 @@ int main(int argc, char** argv) {
     }
     ++i;
   }
+  if (versus) {
+    // The search as it ships, each build of the band engine this processor runs, the peers.
+    std::vector<Contender> contenders = {FromEngine(kDefault)};
+    for (const Engine& engine : sudoku::SearchEngines().subspan(1)) {
+      if (paths && engine.name != "cell engine") contenders.push_back(FromEngine(engine));
+    }
+    for (const Peer& peer : peers) contenders.push_back(FromPeer(peer));
+    Versus(dir, repeat, contenders);
+    return 0;
+  }
+  const int threads = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+  if (threadsOnly) {
+    StopLatency(20, threads);
+    Threads(dir, threads, repeat);
+    return 0;
+  }
   Sets(dir, repeat);
   AgainstLiteral(dir, sample, budget, repeat);
   Rates(dir);
-  StopLatency(20);
+  StopLatency(20, threads);
+  Threads(dir, threads, 3);
   return 0;
 }

@@ -91,18 +91,19 @@ bool CellEngine::Propagate(State& s) const {
   return true;
 }
 
-int CellEngine::FewestCandidates(const State& s) {
-  int best = -1, bestCount = 10;
+void CellEngine::Choose(const State& s, Branch& branch) {
+  int bestCount = 10;
   for (int cell = 0; cell < 81; ++cell) {
     if (s.value[cell] != 0) continue;
     const int count = __builtin_popcount(s.candidates[cell]);
     if (count < bestCount) {
-      best = cell;
+      branch.cell = cell;
       bestCount = count;
       if (count <= 2) break;
     }
   }
-  return best;
+  branch.digits = s.candidates[branch.cell];
+  branch.count = bestCount;
 }
 
 }  // namespace sudoku::engine

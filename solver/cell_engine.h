@@ -76,12 +76,24 @@ class CellEngine {
     }
     return -1;
   }
-  static int FewestCandidates(const State& s);
   static unsigned Candidates(const State& s, int cell) { return s.candidates[cell]; }
   bool Place(State& s, int d, int cell) const {
     Assign(s, d, cell);
     return Propagate(s);
   }
+
+  // For counting: a cell with the fewest candidates, and each of its digits.
+  struct Branch {
+    int cell, count;
+    unsigned digits;
+  };
+  static void Choose(const State& s, Branch& branch);
+  bool Take(State& s, const Branch& branch, int i) const {
+    unsigned m = branch.digits;
+    for (int k = 0; k < i; ++k) m &= m - 1;
+    return Place(s, __builtin_ctz(m), branch.cell);
+  }
+
   static void Write(const State& s, TBoard& out) {
     for (std::size_t cell = 0; cell < out.size(); ++cell) out[cell] = s.value[cell];
   }

@@ -1,150 +1,113 @@
 #include "solver/search.h"
 
-#include "solver/band_engine.h"
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
 #include "solver/cell_engine.h"
-#include "solver/row_fill.h"
+#include "solver/search_driver.h"
 #include "solver/search_engines.h"
+#include "solver/search_paths.h"
 
 namespace sudoku {
 namespace {
 
-// Placements tried between two looks at the stop flag; one costs well under a microsecond.
-constexpr std::uint64_t kPollMask = 0x3F;
+using PlainSearchFn = TSearchResult (*)(const TBoard&, TSolutionSink&, const TSearchLimits&);
 
-// Depth-first over an engine's states. While blocks are still printed it branches on the first
-// open cell in row-major order with the digits ascending, so the solutions come in ascending
-// order of their 81 cells: the engine's forced placements elsewhere hold in every solution of
-// the subtree and so change nothing in that order. Once no further block will be printed only
-// the count is seen, and it branches on the cell with the fewest candidates instead.
-template <class Engine>
-class Driver {
- public:
-  using State = typename Engine::State;
-
-  Driver(const Engine& engine, TSolutionSink& sink, const TSearchLimits& limits)
-      : engine_(engine), sink_(sink), limits_(limits) {}
-
-  TSearchResult Run() {
-    State s;
-    if (engine_.Start(s)) {
-      if (Printing()) {
-        InOrder(s);
-      } else {
-        Count(s);
-      }
-    }
-    if (limits_.progress != nullptr) limits_.progress->store(result_.SolutionCount);
-    return result_;
-  }
-
- private:
-  bool Printing() const { return result_.Printed < limits_.maxPrinted; }
-
-  // False when the search must end now.
-  bool Poll() {
-    if ((++nodes_ & kPollMask) != 0) return true;
-    if (limits_.progress != nullptr) {
-      limits_.progress->store(result_.SolutionCount, std::memory_order_relaxed);
-    }
-    if (limits_.stop != nullptr && limits_.stop->load(std::memory_order_relaxed)) {
-      result_.Stopped = true;
-    }
-    return !result_.Stopped;
-  }
-
-  void InOrder(const State& s) {
-    if (!Printing()) {
-      State copy = s;
-      Count(copy);
-      return;
-    }
-    if (Engine::Solved(s)) {
-      ++result_.SolutionCount;
-      ++result_.Printed;
-      engine_.Write(s, board_);
-      sink_.OnSolution(board_, result_.SolutionCount);
-      return;
-    }
-    if (Engine::OpenCount(s) <= engine::TRowFill::kMaxOpen && InRows(s)) return;
-    const int cell = Engine::FirstOpen(s);
-    for (unsigned m = Engine::Candidates(s, cell); m; m &= m - 1) {
-      if (!Poll()) return;
-      State child = s;
-      if (engine_.Place(child, __builtin_ctz(m), cell)) InOrder(child);
-      if (result_.Stopped) return;
-    }
-  }
-
-  // The open cells left, row by row; false when they have too many ways to fill a row.
-  bool InRows(const State& s) {
-    engine::TRowFill::TOpenCell open[engine::TRowFill::kMaxOpen];
-    std::size_t n = 0;
-    Engine::ForEachOpen(s, [&](int cell) { open[n++] = {cell, Engine::Candidates(s, cell)}; });
-    engine_.Write(s, board_);
-    if (!rows_.Start(board_, std::span(open, n))) return false;
-    rows_.Fill(
-        board_,
-        [this] {
-          ++result_.SolutionCount;
-          if (Printing()) {
-            ++result_.Printed;
-            sink_.OnSolution(board_, result_.SolutionCount);
-          }
-        },
-        [this] { return Poll(); });
-    return true;
-  }
-
-  // s is used up.
-  void Count(State& s) {
-    if (Engine::Solved(s)) {
-      ++result_.SolutionCount;
-      return;
-    }
-    const int cell = Engine::FewestCandidates(s);
-    unsigned m = Engine::Candidates(s, cell);
-    while (m & (m - 1)) {
-      if (!Poll()) return;
-      State child = s;
-      if (engine_.Place(child, __builtin_ctz(m), cell)) Count(child);
-      if (result_.Stopped) return;
-      m &= m - 1;
-    }
-    if (!Poll()) return;
-    if (engine_.Place(s, __builtin_ctz(m), cell)) Count(s);
-  }
-
-  const Engine& engine_;
-  TSolutionSink& sink_;
-  const TSearchLimits& limits_;
-  TSearchResult result_;
-  TBoard board_{};
-  std::uint64_t nodes_ = 0;
-  engine::TRowFill rows_;
+struct TIsa {
+  std::string_view name;
+  PlainSearchFn search;
+  bool (*runs)();
 };
 
-template <class Engine>
-TSearchResult Search(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
-  const Engine engine(board);
-  return Driver<Engine>(engine, sink, limits).Run();
+#if defined(__x86_64__)
+// The features of x86-64-v4, as far as both compilers name them.
+bool RunsV4() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx2") &&
+         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("fma") && __builtin_cpu_supports("popcnt");
+}
+#endif
+
+// Widest last.
+constexpr TIsa kIsas[] = {
+    {"portable", &engine::BandSearch, [] { return true; }},
+#if defined(__x86_64__)
+    {"x86-64-v4", &engine::LaneSearch, &RunsV4},
+#endif
+};
+
+const TIsa& Chosen() {
+  static const TIsa& chosen = []() -> const TIsa& {
+    const char* wanted = std::getenv("SUDOKU_ISA");
+    const TIsa* widest = &kIsas[0];
+    for (const TIsa& isa : kIsas) {
+      if (!isa.runs()) continue;
+      if (wanted != nullptr && isa.name == wanted) return isa;
+      widest = &isa;
+    }
+    return *widest;
+  }();
+  return chosen;
+}
+
+// Givens that are digits 1..9, none repeated in a row, column or block.
+bool IsPlain(const TBoard& board) {
+  unsigned rows[9] = {}, columns[9] = {}, blocks[9] = {};
+  for (int cell = 0; cell < 81; ++cell) {
+    const int v = board[static_cast<std::size_t>(cell)];
+    if (v == 0) continue;
+    if (v < 1 || v > 9) return false;
+    const unsigned bit = 1u << v;
+    const int r = cell / 9, c = cell % 9, k = 3 * (r / 3) + c / 3;
+    if ((rows[r] | columns[c] | blocks[k]) & bit) return false;
+    rows[r] |= bit;
+    columns[c] |= bit;
+    blocks[k] |= bit;
+  }
+  return true;
+}
+
+TSearchResult CellSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
+  const engine::CellEngine engine(board);
+  return engine::Driver<engine::CellEngine>(engine, sink, limits).Run();
+}
+
+// EnhancedSearch with the band engine of build k.
+template <std::size_t k>
+TSearchResult WithIsa(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
+  if (IsPlain(board)) return kIsas[k].search(board, sink, limits);
+  return CellSearch(board, sink, limits);
+}
+
+template <std::size_t... k>
+void AddIsas(std::vector<TSearchEngine>& engines, std::index_sequence<k...>) {
+  ((kIsas[k].runs() ? engines.push_back({kIsas[k].name, &WithIsa<k>}) : void()), ...);
 }
 
 }  // namespace
 
 TSearchResult EnhancedSearch(const TBoard& board, TSolutionSink& sink,
                              const TSearchLimits& limits) {
-  if (engine::BandEngine::IsPlain(board)) return Search<engine::BandEngine>(board, sink, limits);
-  return Search<engine::CellEngine>(board, sink, limits);
+  if (IsPlain(board)) return Chosen().search(board, sink, limits);
+  return CellSearch(board, sink, limits);
+}
+
+std::string_view SearchPath() {
+  return Chosen().name;
 }
 
 std::span<const TSearchEngine> SearchEngines() {
-  // The band engine takes only boards whose givens are distinct digits, so it has no entry of its
-  // own: EnhancedSearch runs it on those and the cell engine on the rest.
-  static constexpr TSearchEngine kEngines[] = {
-      {"EnhancedSearch", &EnhancedSearch},
-      {"cell engine", &Search<engine::CellEngine>},
-  };
-  return kEngines;
+  static const std::vector<TSearchEngine> engines = [] {
+    std::vector<TSearchEngine> all = {{"EnhancedSearch", &EnhancedSearch}};
+    AddIsas(all, std::make_index_sequence<std::size(kIsas)>());
+    // The cell engine alone, on every board.
+    all.push_back({"cell engine", &CellSearch});
+    return all;
+  }();
+  return engines;
 }
 
 }  // namespace sudoku

@@ -34,12 +34,18 @@ struct TSearchLimits {
   // When set, holds the number of solutions found so far, refreshed as often as stop is polled
   // and exact when the search returns; another thread may read it while the search runs.
   std::atomic<std::int64_t>* progress = nullptr;
+  // Threads that may share out the count of the solutions past the print cap (the printed ones
+  // always come from the calling thread, in order). Helpers start only once a count has run for
+  // about a millisecond, and all are gone when the search returns.
+  int threads = 1;
 };
 
 struct TSearchResult {
   std::int64_t SolutionCount = 0;
   std::int64_t Printed = 0;
   bool Stopped = false;
+  // Alternatives tried beyond the first at each branch: a measure of the search's work.
+  std::int64_t Guesses = 0;
 };
 
 // The caller's board is not changed. Conflicting givens are not detected; a full board is one

@@ -573,7 +573,7 @@ void TWindowStressTest::Run(TMoment moment) {
   if (QTest::currentTestFailed()) return;
   QVERIFY2(QTest::qWaitFor([this] { return !Running(); }, kHangMs), "the run did not end");
   ExpectIdle(cells, options);
-  QCOMPARE(RunWorkerThreads(), 0);  // the worker is gone
+  QTRY_COMPARE(RunWorkerThreads(), 0);  // the worker is gone
   ExpectReport(cells, options, endless);
   ++tally_.runs;
 }
@@ -753,7 +753,7 @@ void TWindowStressTest::CloseDuringARun(const QString& moment) {
   closing.start();
   form_.reset();
   QVERIFY2(closing.elapsed() < kHangMs, "the window hung on closing");
-  QCOMPARE(RunWorkerThreads(), 0);  // the run's worker is gone with the window
+  QTRY_COMPARE(RunWorkerThreads(), 0);  // the run's worker is gone with the window
 }
 
 void TWindowStressTest::closingDuringARun_data() {

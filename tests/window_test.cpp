@@ -590,7 +590,7 @@ void TWindowTest::stopEndsAnEndlessRun() {
   QVERIFY(std::none_of(interrupted, lines.end(),
                        [](const std::string& l) { return l.starts_with("ΛΥΣΗ "); }));
 
-  QCOMPARE(RunWorkerThreads(), 0);
+  QTRY_COMPARE(RunWorkerThreads(), 0);
   // Everything is as before the run, and a new run starts and completes.
   QVERIFY(form_->windowTitle().trimmed().isEmpty());
   for (const QLineEdit* cell : form_->Edit) QVERIFY(cell->isEnabled());

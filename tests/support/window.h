@@ -42,7 +42,8 @@ bool Running(const TForm1& form);
 // The number a field of /proc/self/status starts with ("VmRSS:" in kB, "Threads:"); -1 if none.
 long ProcessStatus(const char* field);
 
-// Threads of this process that run a solve for a window.
+// Threads of this process that run a solve for a window. A joined thread stays listed for a
+// moment after the join returns, so callers that expect none wait for it (QTRY_COMPARE).
 int RunWorkerThreads();
 // Presses the start button and waits until the run has ended; false when it did not end in time.
 bool RunToEnd(TForm1& form, int timeoutMs = 120000);

@@ -1,0 +1,177 @@
+// What the two band engines share: the layout of a band, its tables, and the branch they take when
+// counting. Both engines apply the same rules until nothing more follows; such a closure does not
+// depend on the order the rules ran in, so on the same board both reach the same states, choose the
+// same branches and find the same solutions.
+//
+// The rules hold for boards whose givens are digits 1..9 that never repeat in a row, column or
+// block: there every row, column and block ends up holding each digit exactly once.
+//   - Each digit takes the three rows of a band in three different blocks: one of six row-to-block
+//     permutations, its configurations in the band. Likewise it takes the three bands of a stack in
+//     three different columns of the stack. A mini-row (the three cells of a row within a block) or
+//     mini-column that no configuration uses loses the digit: locked candidates, and hidden singles
+//     of blocks.
+//   - A row left with one place for a digit, or a column, gets it (hidden singles); so does a cell
+//     left with one digit (naked singles).
+//   - Each mini-row and mini-column holds exactly three digits (the triad rule, see TriadStep).
+// The ideas come from JCZSolve (band bitboards) and tdoku's write-up (triads, configurations,
+// branching on a band's digit); the code is our own.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "solver/board.h"
+
+namespace sudoku::engine {
+
+// Bits of a 9-bit set (a table: the portable build has no popcount instruction).
+inline constexpr auto kBits9 = [] {
+  std::array<std::uint8_t, 512> bits{};
+  for (std::size_t x = 1; x < bits.size(); ++x) {
+    bits[x] = static_cast<std::uint8_t>(bits[x >> 1] + (x & 1));
+  }
+  return bits;
+}();
+
+// Bit p of a band (0..26) is row p / 9 of the band, column p % 9, so cell 27 * band + p is the
+// cell's row-major index and the lowest bit of the lowest band with open cells is the first cell.
+namespace band {
+
+inline constexpr std::uint32_t kAll = 0x7FFFFFF;
+
+constexpr std::uint32_t RowOf(int p) {
+  return 0x1FFu << (9 * (p / 9));
+}
+constexpr std::uint32_t ColumnOf(int p) {
+  return 0x40201u << (p % 9);
+}
+constexpr std::uint32_t BoxOf(int p) {
+  return 0x1C0E07u << (3 * ((p % 9) / 3));
+}
+constexpr std::uint32_t StackCells(int st) {
+  return 0x1C0E07u << (3 * st);
+}
+
+// The triads of a band or a stack as a 9-bit set, bit 3 * line + block: line is a row of the band
+// (or a band of the stack), block a block of the band (or a column of the stack). A triad is in
+// play for a digit while one of its cells may take the digit.
+inline constexpr int kPerm[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                    {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+
+struct Tables {
+  std::uint8_t blocksOfRow[512]{};     // the blocks a 9-bit row touches
+  std::uint16_t single[512]{};         // a 9-bit row with exactly one bit, else 0
+  std::uint16_t permutable[512]{};     // triads that some permutation uses
+  std::uint8_t configurations[512]{};  // how many permutations the triads allow
+  std::uint32_t triadCells[512]{};     // band triads as cells
+  std::uint32_t peers[27]{};           // row and block within the band, not the cell
+};
+
+constexpr Tables MakeTables() {
+  Tables t;
+  for (unsigned x = 0; x < 512; ++x) {
+    for (int k = 0; k < 3; ++k) {
+      if (x & (7u << (3 * k))) t.blocksOfRow[x] |= static_cast<std::uint8_t>(1 << k);
+      for (int r = 0; r < 3; ++r) {
+        if (x & (1u << (3 * r + k))) t.triadCells[x] |= 7u << (9 * r + 3 * k);
+      }
+    }
+    if (x != 0 && (x & (x - 1)) == 0) t.single[x] = static_cast<std::uint16_t>(x);
+    unsigned used = 0;
+    for (const auto& perm : kPerm) {
+      unsigned triads = 0;
+      for (int r = 0; r < 3; ++r) triads |= 1u << (3 * r + perm[r]);
+      if ((x & triads) == triads) {
+        used |= triads;
+        ++t.configurations[x];
+      }
+    }
+    t.permutable[x] = static_cast<std::uint16_t>(used);
+  }
+  for (int p = 0; p < 27; ++p) t.peers[p] = (RowOf(p) | BoxOf(p)) & ~(1u << p);
+  return t;
+}
+
+inline constexpr Tables kTables = MakeTables();
+
+}  // namespace band
+
+// What both engines read alike from a state: its open cells (open[b], cells of band b not yet
+// solved) and its bitboards (places[b][d], the cells of band b where digit d + 1 stands or may).
+template <class State>
+struct TBandReading {
+  static bool Solved(const State& s) { return (s.open[0] | s.open[1] | s.open[2]) == 0; }
+
+  static int OpenCount(const State& s) {
+    int n = 0;
+    for (const std::uint32_t o : s.open) {
+      n += kBits9[o & 0x1FF] + kBits9[o >> 9 & 0x1FF] + kBits9[o >> 18];
+    }
+    return n;
+  }
+
+  // In row-major order.
+  template <class F>
+  static void ForEachOpen(const State& s, F&& f) {
+    for (int b = 0; b < 3; ++b) {
+      for (std::uint32_t x = s.open[b]; x; x &= x - 1) f(27 * b + __builtin_ctz(x));
+    }
+  }
+
+  static int FirstOpen(const State& s) {
+    for (int b = 0; b < 3; ++b) {
+      if (s.open[b]) return 27 * b + __builtin_ctz(s.open[b]);
+    }
+    return -1;
+  }
+
+  // Bit d for each digit d + 1 the cell may take.
+  static unsigned Candidates(const State& s, int cell) {
+    const int b = cell / 27, p = cell % 27;
+    unsigned mask = 0;
+    for (int d = 0; d < 9; ++d) mask |= (s.places[b][d] >> p & 1u) << d;
+    return mask;
+  }
+
+  // The givens, with the digit of every solved cell.
+  static void Write(const TBoard& givens, const State& s, TBoard& out) {
+    out = givens;
+    for (int b = 0; b < 3; ++b) {
+      for (int d = 0; d < 9; ++d) {
+        for (std::uint32_t x = s.places[b][d]; x; x &= x - 1) {
+          out[static_cast<std::size_t>(27 * b + __builtin_ctz(x))] =
+              static_cast<std::int8_t>(d + 1);
+        }
+      }
+    }
+  }
+};
+
+// The configurations of one digit in one band (line 0..2) or stack (line 3..5), each as its
+// triads; the search takes them one by one.
+struct TBranch {
+  int digit, line, count;
+  unsigned triads[6];
+};
+
+// For counting: a digit of the band or stack with the fewest configurations over all digits, one
+// with the fewest of them there, so that each side of the branch is as constrained as possible.
+// triads[line][digit] are the triads the digit has in play; some digit has two configurations or
+// more.
+void ChooseBranch(const unsigned (&triads)[6][9], TBranch& branch);
+
+// The cells of each band that configuration i of the branch leaves to its digit.
+void BranchCells(const TBranch& branch, int i, std::uint32_t (&keep)[3]);
+
+// The triad rule: every mini-row and mini-column holds exactly three digits. A triad is certain
+// for a digit when it is the digit's only triad of its row (of its column, for a mini-column).
+// Fewer than three digits in play, or more than three certain ones, leave no completion; three in
+// play are all certain, which clears the digit from the rest of the row (column) and block; three
+// certain ones clear every other digit from the triad.
+// For one digit and one triad (a mini-row of band b starting at cell p, or the mini-column of band
+// b in column p), adds to clear[band] the cells the digit leaves: the rest of the row (column) and
+// block when the triad is certain for it, or the triad itself when three other digits are (drop).
+void TriadCells(bool column, int b, int p, bool drop, std::uint32_t (&clear)[3]);
+
+}  // namespace sudoku::engine

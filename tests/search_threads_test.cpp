@@ -1,0 +1,128 @@
+// The count past the print cap shared out among threads (TSearchLimits::threads).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "reference/puzzle_text.h"
+#include "solver/search_engines.h"
+
+namespace sudoku {
+namespace {
+
+struct Collect final : TSolutionSink {
+  void OnSolution(const TBoard& solution, std::int64_t number) override {
+    boards.push_back(solution);
+    numbers.push_back(number);
+  }
+  std::vector<TBoard> boards;
+  std::vector<std::int64_t> numbers;
+};
+
+struct Known {
+  TBoard board{};
+  std::int64_t count = 0;
+};
+
+// bench/data/many-solutions.txt: puzzle:count, 10^3 to 5·10^6 solutions.
+std::vector<Known> ManySolutions(std::int64_t upTo) {
+  std::ifstream in(std::string(SUDOKU_BENCH_DATA) + "/many-solutions.txt");
+  std::vector<Known> all;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() < 83 || line[0] == '#') continue;
+    Known k{BoardOf(line), std::stoll(line.substr(82))};
+    if (k.count <= upTo) all.push_back(k);
+  }
+  return all;
+}
+
+int ThreadsOfThisProcess() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
+// Every engine, with the count past a cap of 0 or 7 blocks shared out among two or three threads:
+// the same blocks, count and guesses as one thread (the same tree, split up), and progress ends at
+// the count.
+TEST(EnhancedSearch, ThreadsShareTheCountExactly) {
+  const auto boards = ManySolutions(200000);
+  ASSERT_GE(boards.size(), 6u);
+  for (const TSearchEngine& engine : SearchEngines()) {
+    for (const Known& known : boards) {
+      // The cell engine is slow; its smaller boards are enough.
+      if (engine.name == "cell engine" && known.count > 30000) continue;
+      for (const std::int64_t cap : {std::int64_t{0}, std::int64_t{7}}) {
+        Collect alone;
+        const TSearchResult one = engine.search(known.board, alone, TSearchLimits{cap});
+        EXPECT_EQ(one.SolutionCount, known.count);
+        for (const int threads : {2, 3}) {
+          SCOPED_TRACE(testing::Message()
+                       << engine.name << ", " << known.count << " solutions, cap " << cap << ", "
+                       << threads << " threads");
+          Collect shared;
+          std::atomic<std::int64_t> progress{0};
+          TSearchLimits limits{cap, nullptr, &progress};
+          limits.threads = threads;
+          const TSearchResult many = engine.search(known.board, shared, limits);
+          EXPECT_EQ(many.SolutionCount, one.SolutionCount);
+          EXPECT_EQ(many.Printed, one.Printed);
+          EXPECT_EQ(many.Guesses, one.Guesses);
+          EXPECT_FALSE(many.Stopped);
+          EXPECT_EQ(progress.load(), many.SolutionCount);
+          EXPECT_EQ(shared.boards, alone.boards);
+          EXPECT_EQ(shared.numbers, alone.numbers);
+        }
+      }
+    }
+  }
+}
+
+// The empty board counted by several threads, stopped from another one once the count is well
+// under way: the search returns soon, stopped, with every thread it started gone, and progress
+// (which only grew) equal to the count it returns.
+TEST(EnhancedSearch, AStopEndsEveryThreadOfACount) {
+  using namespace std::chrono;
+  const int before = ThreadsOfThisProcess();
+  for (const int threads : {2, 4}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    std::atomic<bool> stop{false}, done{false}, grew{true};
+    std::atomic<std::int64_t> progress{0};
+    steady_clock::time_point requested;
+    int during = 0;
+    std::thread stopper([&] {
+      std::int64_t last = 0;
+      while (progress.load() < 300000 && !done.load()) {
+        const std::int64_t now = progress.load();
+        if (now < last) grew = false;
+        last = now;
+        std::this_thread::sleep_for(1ms);
+      }
+      during = ThreadsOfThisProcess();
+      requested = steady_clock::now();
+      stop.store(true);
+    });
+    TNullSink sink;
+    TSearchLimits limits{0, &stop, &progress};
+    limits.threads = threads;
+    const TSearchResult result = EnhancedSearch(TBoard{}, sink, limits);
+    const auto returned = steady_clock::now();
+    done.store(true);
+    stopper.join();
+    EXPECT_TRUE(result.Stopped);
+    EXPECT_LT(returned - requested, 5s);  // only catches a search that does not stop
+    EXPECT_GE(result.SolutionCount, 300000);
+    EXPECT_EQ(progress.load(), result.SolutionCount);
+    EXPECT_TRUE(grew.load());
+    EXPECT_EQ(during, before + 1 + (threads - 1));  // the stopper and the helpers
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
+  }
+}
+
+}  // namespace
+}  // namespace sudoku
