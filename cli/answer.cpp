@@ -8,7 +8,6 @@
 #include "run/solve_run.h"
 
 namespace sudoku::cli {
-namespace {}  // namespace
 
 TAnswer::TAnswer(const TCliOptions& options, const std::atomic<bool>& stop)
     : o_(options), stop_(stop) {}
@@ -62,12 +61,12 @@ void TAnswer::WriteSummary(const TCellValues& values, const TRunSummary& s, TStr
 void TAnswer::Run(const TCellValues& values, TStreamReport& report, int threads) {
   if (o_.summary) {
     TNullReport none;
-    const TRunSummary s =
-        SolveRun(values, o_.run, none, TSearchLimits{.maxPrinted = 0, .stop = &stop_});
+    const TRunSummary s = SolveRun(
+        values, o_.run, none, TSearchLimits{.maxPrinted = 0, .stop = &stop_, .threads = threads});
     if (!stop_.load()) WriteSummary(values, s, report);
   } else {
-    SolveRun(values, o_.run, report, TSearchLimits{.maxPrinted = o_.maxPrinted, .stop = &stop_},
-             threads);
+    SolveRun(values, o_.run, report,
+             TSearchLimits{.maxPrinted = o_.maxPrinted, .stop = &stop_, .threads = threads});
   }
 }
 

@@ -19,7 +19,7 @@ class TAnswer {
 
   // Nothing for a blank line or a comment, the report or the summary line of a puzzle, or, for a
   // line that is not a puzzle, false with the message in refused. threads: how many the search
-  // may use.
+  // may use (to count past the print cap, or to print every solution).
   bool Answer(std::string_view line, bool tooLong, TStreamReport& report, std::string& refused,
               int threads = 1);
 

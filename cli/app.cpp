@@ -11,6 +11,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "run/presets.h"
+#include "run/processors.h"
 
 #ifndef SUDOKU_VERSION
 #define SUDOKU_VERSION "0"
@@ -103,7 +104,7 @@ int RunCli(std::span<const std::string_view> args, TStreams io, std::atomic<bool
     ListPresets(io.out);
     return std::fflush(io.out) == 0 ? kExitOk : kExitUsage;
   }
-  const int jobs = options.jobs > 0 ? options.jobs : DefaultJobs();
+  const int jobs = options.jobs > 0 ? options.jobs : UsableProcessors();
   if (jobs == 1) return TInOrder(options, io, stop).Run();
   return RunJobs(options, io, stop, jobs);
 }

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,14 +93,15 @@ struct TBatch {
   void Reset() {
     text.clear();
     entries.clear();
-    threads = 1;
+    alone = false;
     state = TState::Waiting;
     pieces.clear();
   }
 
   std::string text;
   std::vector<TEntry> entries;
-  int threads = 1;  // for each search: more when the batch is the last and alone
+  // Handed out with no other batch in flight, at the end of the input or before the reader waits.
+  bool alone = false;
   // Guarded by the pipeline's mutex.
   TState state = TState::Waiting;
   std::deque<TPiece> pieces;
@@ -141,7 +141,7 @@ class TPipeline final : public TInput::THandler {
     if (!stop_.load()) Dispatch(true);
     {
       std::lock_guard lock(mutex_);
-      inputEnded_ = true;
+      inputEnded_.store(true);
     }
     changed_.notify_all();
     for (std::thread& thread : threads) thread.join();
@@ -163,7 +163,8 @@ class TPipeline final : public TInput::THandler {
     filling_->text.append(message);
   }
 
-  void BeforeWait() override { Dispatch(); }
+  // What is at hand goes to the workers now; more may never come.
+  void BeforeWait() override { Dispatch(true); }
 
  private:
   // Hands a worker's chunks to its batch's queue.
@@ -208,9 +209,9 @@ class TPipeline final : public TInput::THandler {
     return chunk;
   }
 
-  // The reader's batch goes to the workers, once the window has room for it. The last batch of
-  // the input, when nothing else is left, may use every thread for its searches.
-  void Dispatch(bool last = false) {
+  // The reader's batch goes to the workers, once the window has room for it. pause: nothing more
+  // is at hand, for now or for good.
+  void Dispatch(bool pause = false) {
     if (filling_->entries.empty()) return;
     std::unique_ptr<TBatch> next;
     {
@@ -220,7 +221,7 @@ class TPipeline final : public TInput::THandler {
         filling_->Reset();
         return;
       }
-      if (last && batches_.empty()) filling_->threads = jobs_;
+      filling_->alone = pause && batches_.empty();
       batches_.push_back(std::move(filling_));
       if (!spareBatches_.empty()) {
         next = std::move(spareBatches_.back());
@@ -255,7 +256,7 @@ class TPipeline final : public TInput::THandler {
         if (entry.unreadable) {
           report.Flush();
           output.Message(ErrorLine("", text), kExitUsage);
-        } else if (!answer.Answer(text, entry.tooLong, report, refused, batch->threads)) {
+        } else if (!answer.Answer(text, entry.tooLong, report, refused, SearchThreads(*batch))) {
           report.Flush();
           output.Message(ErrorLine(input_.Where(entry.source, entry.number), refused),
                          kExitRefused);
@@ -269,6 +270,20 @@ class TPipeline final : public TInput::THandler {
       changed_.notify_all();
     }
     changed_.notify_all();
+  }
+
+  // Threads for the next search of a worker's batch. A batch that was handed out alone (a single
+  // puzzle above all) has them all. Once the input has ended, a worker that finds no batch left
+  // to answer ends, and its processor goes to the searches still running. So the threads busy
+  // stay about jobs_; only input that comes while a batch alone still searches adds to them.
+  int SearchThreads(const TBatch& batch) {
+    if (batch.alone) return jobs_;
+    if (!inputEnded_.load(std::memory_order_relaxed)) return 1;
+    std::lock_guard lock(mutex_);
+    std::size_t running = 0;
+    for (const auto& b : batches_) running += b->state == TBatch::TState::Running;
+    const std::size_t busy = running + (batches_.size() - started_);
+    return busy < static_cast<std::size_t>(jobs_) ? 1 + jobs_ - static_cast<int>(busy) : 1;
   }
 
   void Write() {
@@ -349,7 +364,7 @@ class TPipeline final : public TInput::THandler {
   // Guarded by mutex_:
   std::deque<std::unique_ptr<TBatch>> batches_;  // in input order; the first is being written
   std::size_t started_ = 0;                      // the first ones, taken by a worker
-  bool inputEnded_ = false;
+  std::atomic<bool> inputEnded_{false};  // also read without the lock
   bool finished_ = false;  // nothing more is written
   int status_ = kExitOk;
   std::vector<std::unique_ptr<char[]>> spareChunks_;
@@ -357,13 +372,6 @@ class TPipeline final : public TInput::THandler {
 };
 
 }  // namespace
-
-int DefaultJobs() {
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::max(1, CPU_COUNT(&cpus));
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
 
 int RunJobs(const TCliOptions& options, TStreams io, std::atomic<bool>& stop, int jobs) {
   return TPipeline(options, io, stop, jobs).Run();

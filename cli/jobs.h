@@ -9,9 +9,6 @@
 
 namespace sudoku::cli {
 
-// The processors this process may run on, at least 1.
-int DefaultJobs();
-
 // The program's run after its options, with jobs >= 2 worker threads; the exit status.
 int RunJobs(const TCliOptions& options, TStreams io, std::atomic<bool>& stop, int jobs);
 

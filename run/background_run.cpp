@@ -6,6 +6,8 @@
 #include <exception>
 #include <utility>
 
+#include "run/processors.h"
+
 namespace sudoku {
 
 class TBackgroundRun::TQueueReport final : public TReport {
@@ -40,8 +42,12 @@ void TBackgroundRun::Work(const TCellValues& values, TRunOptions options, std::i
   std::string error;
   try {
     TQueueReport report(*this);
+    // The count past the cap may use every processor; the lines printed come from this thread.
     SolveRun(values, options, report,
-             TSearchLimits{.maxPrinted = maxPrinted, .stop = &stop_, .progress = &progress_});
+             TSearchLimits{.maxPrinted = maxPrinted,
+                           .stop = &stop_,
+                           .progress = &progress_,
+                           .threads = UsableProcessors()});
   } catch (const std::exception& e) {
     error = e.what();
   }

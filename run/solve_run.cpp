@@ -99,10 +99,10 @@ std::int32_t RunBasicTechnique(const TCellValues& values, const TRunOptions& opt
 }
 
 void RunEnhancedTechnique(const TBoard& board, TReport& report, const TSearchLimits& limits,
-                          int threads, TRunSummary& summary) {
+                          TRunSummary& summary) {
   SolutionPrinter printer(report);
-  const TSearchResult found = threads > 1 && limits.maxPrinted == kNoPrintCap
-                                  ? SplitSearch(board, printer, limits, threads)
+  const TSearchResult found = limits.threads > 1 && limits.maxPrinted == kNoPrintCap
+                                  ? SplitSearch(board, printer, limits, limits.threads)
                                   : EnhancedSearch(board, printer, limits);
   summary.Searched = true;
   summary.SolutionCount = found.SolutionCount;
@@ -137,7 +137,7 @@ TRunSummary SolveRun(std::span<const std::string, 81> cellTexts, const TRunOptio
 // The working grid is only set up when the basic technique runs: without it, the board the
 // search starts from is the values as they stand, as the grid would have held them.
 TRunSummary SolveRun(const TCellValues& values, const TRunOptions& options, TReport& report,
-                     const TSearchLimits& limits, int threads) {
+                     const TSearchLimits& limits) {
   report.Clear();
   std::int32_t filled = 0;
   for (const std::int8_t value : values) filled += value != 0;
@@ -159,7 +159,7 @@ TRunSummary SolveRun(const TCellValues& values, const TRunOptions& options, TRep
     report.Add(texts::kRequired);
     report.Add(texts::kEnhancedNeeded);
     report.Add(texts::kThreeBlanks);
-    if (options.runEnhanced) RunEnhancedTechnique(board, report, limits, threads, summary);
+    if (options.runEnhanced) RunEnhancedTechnique(board, report, limits, summary);
   }
   report.Add(texts::kSeparator);
   report.Add(texts::kEnd);

@@ -36,8 +36,9 @@ TRunSummary SolveRun(std::span<const std::string, 81> cellTexts, const TRunOptio
                      TReport& report, const TSearchLimits& limits = {});
 
 // The same run from values that ParseCellValues gave: it cannot fail, and clears the report at
-// once. With threads > 1 and no print cap, the search runs on that many threads (SplitSearch).
+// once. With limits.threads > 1 the search uses that many threads: to print every solution when
+// there is no print cap (SplitSearch), else to count the solutions past the cap.
 TRunSummary SolveRun(const TCellValues& values, const TRunOptions& options, TReport& report,
-                     const TSearchLimits& limits = {}, int threads = 1);
+                     const TSearchLimits& limits = {});
 
 }  // namespace sudoku

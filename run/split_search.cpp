@@ -18,6 +18,9 @@ constexpr std::size_t kMaxWaitingBlocks = 128;
 // has finished its part moves on to the next one while the part before is still printed.
 constexpr std::size_t kPartsPerThread = 256;
 constexpr int kMaxSplitCells = 16;
+// Solutions a board may have and still be searched on the calling thread alone: most boards have
+// one, and their whole search costs less than starting the threads.
+constexpr std::size_t kAloneSolutions = 4096;
 
 // The plain search's placement test: no digit of the cell's row, column or block equals it.
 bool Admits(const TBoard& board, std::size_t cell, int digit) {
@@ -210,11 +213,36 @@ class TSplit {
   std::vector<TBlock> spare_;
 };
 
+// Keeps the first solutions of a search; past the last one kept it ends the search by throwing.
+class TFirstSolutions final : public TSolutionSink {
+ public:
+  struct TTooMany {};
+
+  void OnSolution(const TBoard& solution, std::int64_t) override {
+    if (boards.size() == kAloneSolutions) throw TTooMany{};
+    boards.push_back(solution);
+  }
+
+  std::vector<TBoard> boards;
+};
+
 }  // namespace
 
 TSearchResult SplitSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits,
                           int threads) {
-  return TSplit(board, limits, threads).Run(sink);
+  TFirstSolutions first;
+  TSearchResult alone;
+  try {
+    alone = EnhancedSearch(board, first, {.stop = limits.stop});
+  } catch (const TFirstSolutions::TTooMany&) {
+    return TSplit(board, limits, threads).Run(sink);
+  }
+  TSearchResult result;
+  for (const TBoard& solution : first.boards) sink.OnSolution(solution, ++result.SolutionCount);
+  result.Printed = result.SolutionCount;
+  result.Stopped = alone.Stopped;
+  if (limits.progress != nullptr) limits.progress->store(result.SolutionCount);
+  return result;
 }
 
 }  // namespace sudoku

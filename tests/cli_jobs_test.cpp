@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/program.h"
@@ -103,6 +105,89 @@ TEST(SudokuReportJobs, ALastPuzzleOnSeveralThreadsGivesTheEnginesReport) {
           kProgram, {"--jobs", jobs, "--encoding", utf8 ? "utf-8" : "windows-1253", file});
       EXPECT_EQ(result.exitStatus, 0);
       EXPECT_TRUE(result.out == expected) << "--jobs " << jobs;
+    }
+  }
+}
+
+// Boards of bench/data/many-solutions.txt with 10^4 to 2·10^5 solutions: enough for a count to
+// be shared out among threads, few enough for the sanitizers.
+std::vector<std::pair<std::string, std::string>> ManySolutions() {
+  std::ifstream in(std::string(SUDOKU_BENCH_DATA) + "/many-solutions.txt");
+  std::vector<std::pair<std::string, std::string>> boards;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() < 83 || line[0] == '#') continue;
+    const long count = std::stol(line.substr(82));
+    if (count >= 10000 && count <= 200000) boards.emplace_back(line.substr(0, 81), line.substr(82));
+  }
+  return boards;
+}
+
+// The count past the print cap shared out among threads: a puzzle alone in its input has every
+// thread, and the puzzles at the end of a file those of the workers that have nothing left to
+// do. Every count and report is that of one thread.
+TEST(SudokuReportJobs, CountsOnSeveralThreadsAreExact) {
+  const auto boards = ManySolutions();
+  ASSERT_GE(boards.size(), 4u);
+  std::string all;
+  std::vector<std::string> inputs;
+  for (const auto& [board, count] : boards) {
+    all += board + "\n";
+    inputs.push_back(TempFile("alone.txt", board + "\n"));
+  }
+  inputs.push_back(TempFile("all.txt", all));
+  const std::vector<std::vector<std::string>> optionSets = {
+      {"--summary", "--no-basic"},
+      {"--summary"},
+      {"--max-printed", "5"},
+  };
+  for (const auto& options : optionSets) {
+    for (const std::string& input : inputs) {
+      std::vector<std::string> one = options;
+      one.insert(one.begin(), {"--jobs", "1", input});
+      const auto expected = RunProgram(kProgram, one);
+      ASSERT_EQ(expected.exitStatus, 0);
+      for (const auto& [board, count] : boards) {
+        if (options[0] == "--summary" && input.ends_with("all.txt")) {
+          EXPECT_NE(expected.out.find(" " + count + "\n"), std::string::npos) << board;
+        }
+      }
+      for (const std::string jobs : {"2", "3"}) {
+        SCOPED_TRACE(testing::PrintToString(options) + " " + input + " --jobs " + jobs);
+        std::vector<std::string> args = options;
+        args.insert(args.begin(), {"--jobs", jobs, input});
+        const auto result = RunProgram(kProgram, args);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(result.out == expected.out) << "standard output differs";
+      }
+    }
+  }
+}
+
+// Ctrl+C while one puzzle is counted on every thread, with the input at its end or still open:
+// every thread ends, and no summary line is written for the unfinished count.
+TEST(SudokuReportJobs, InterruptEndsACountOnSeveralThreads) {
+  for (const bool inputEnded : {true, false}) {
+    for (const int jobs : {2, 3}) {
+      SCOPED_TRACE(testing::Message() << "--jobs " << jobs << (inputEnded ? "" : ", input open"));
+      TChild child(kProgram, {"--summary", "--jobs", std::to_string(jobs)});
+      child.Write(kEmpty + "\n");
+      if (inputEnded) child.CloseInput();
+      // The main thread, the writer, the workers still waiting for input, the one counting and
+      // the jobs - 1 that share its count.
+      const long threads = 2 + (inputEnded ? 1 : jobs) + (jobs - 1);
+      const auto deadline = std::chrono::steady_clock::now() + kHang;
+      while (child.Status("Threads:") != threads && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+      }
+      EXPECT_EQ(child.Status("Threads:"), threads);
+      child.Signal(SIGINT);
+      ASSERT_TRUE(child.WaitUntilTaken(SIGINT, kHang));
+      child.ReadToEnd(kHang);
+      EXPECT_EQ(child.Wait(kHang).code, 130);
+      EXPECT_EQ(child.Out(), "");
+      EXPECT_EQ(child.Err(), "");
     }
   }
 }

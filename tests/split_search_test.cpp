@@ -24,6 +24,7 @@ struct TRecording final : TSolutionSink {
   std::atomic<bool> stop{false};
 };
 
+// Boards with more solutions than the calling thread searches alone (kOverTheCap) and with fewer.
 TEST(SplitSearch, GivesTheSolutionsOfOneSearchInItsOrder) {
   TBoard repeated = BoardOf(test::kThousands);
   repeated[0] = 4;  // a given repeated in its row: the general engine's kind of board
