@@ -14,6 +14,8 @@ namespace {
 constexpr std::size_t kBoardsPerBlock = 1024;
 // Blocks searched ahead of the part being printed (about 10 MB), before its threads wait.
 constexpr std::size_t kMaxWaitingBlocks = 128;
+// Blocks of the part being printed, before its thread waits for the output.
+constexpr std::size_t kMaxPrintingBlocks = 16;
 // Far more parts than threads, since their sizes differ by orders of magnitude: a thread that
 // has finished its part moves on to the next one while the part before is still printed.
 constexpr std::size_t kPartsPerThread = 256;
@@ -109,10 +111,12 @@ class TSplit {
     }
     void HandOver() {
       std::unique_lock lock(split_.mutex_);
-      // The part being printed never waits.
+      // The part being printed waits only for its own blocks to be printed, not for those of
+      // the parts after it, which cannot go before it.
       split_.changed_.wait(lock, [&] {
-        return split_.abandoned_ || &part_ == split_.printing_ ||
-               split_.waiting_ < kMaxWaitingBlocks;
+        if (split_.abandoned_) return true;
+        if (&part_ == split_.printing_) return part_.blocks.size() < kMaxPrintingBlocks;
+        return split_.waiting_ < kMaxWaitingBlocks;
       });
       if (!split_.abandoned_ && !block_.empty()) {
         part_.blocks.push_back(std::move(block_));
