@@ -34,13 +34,7 @@ class TInOrder final : public TInput::THandler {
   int Run() {
     input_.Run(*this);
     report_.Flush();
-    if (writer_.Failed()) {
-      if (writer_.Error() == EPIPE) return kExitBrokenPipe;
-      SayError(io_.err, "", std::string("write error: ") + std::strerror(writer_.Error()));
-      return kExitUsage;
-    }
-    if (stop_.load()) return kExitInterrupted;
-    return status_;
+    return ExitStatus(writer_, io_.err, stop_.load(), status_);
   }
 
   bool OnLine(const TInput::TLine& line) override {
@@ -83,6 +77,16 @@ void ListPresets(std::FILE* out) {
 }
 
 }  // namespace
+
+int ExitStatus(const TStreamWriter& writer, std::FILE* err, bool stopped, int status) {
+  if (writer.Failed()) {
+    if (writer.Error() == EPIPE) return kExitBrokenPipe;
+    SayError(err, "", std::string("write error: ") + std::strerror(writer.Error()));
+    return kExitUsage;
+  }
+  if (stopped) return kExitInterrupted;
+  return status;
+}
 
 int RunCli(std::span<const std::string_view> args, TStreams io, std::atomic<bool>& stop) {
   auto parsed = ParseCommandLine(args);

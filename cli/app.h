@@ -20,6 +20,12 @@ struct TStreams {
   std::FILE* err;
 };
 
+class TStreamWriter;
+
+// The program's exit status once its output is written: a failed write first (and said on err),
+// then a stop, then the worst status of the lines.
+int ExitStatus(const TStreamWriter& writer, std::FILE* err, bool stopped, int status);
+
 // args excludes the program name. stop ends the current search and the program (SIGINT).
 int RunCli(std::span<const std::string_view> args, TStreams io, std::atomic<bool>& stop);
 

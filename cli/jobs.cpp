@@ -5,11 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -145,7 +143,7 @@ class TPipeline final : public TInput::THandler {
     }
     changed_.notify_all();
     for (std::thread& thread : threads) thread.join();
-    return Finish();
+    return ExitStatus(writer_, io_.err, stop_.load(), status_);
   }
 
   bool OnLine(const TInput::TLine& line) override {
@@ -339,16 +337,6 @@ class TPipeline final : public TInput::THandler {
     wake_.Wake();
   }
 
-  int Finish() {
-    if (writer_.Failed()) {
-      if (writer_.Error() == EPIPE) return kExitBrokenPipe;
-      SayError(io_.err, "", std::string("write error: ") + std::strerror(writer_.Error()));
-      return kExitUsage;
-    }
-    if (stop_.load()) return kExitInterrupted;
-    return status_;
-  }
-
   const TCliOptions& o_;
   TStreams io_;
   std::atomic<bool>& stop_;
@@ -364,8 +352,8 @@ class TPipeline final : public TInput::THandler {
   // Guarded by mutex_:
   std::deque<std::unique_ptr<TBatch>> batches_;  // in input order; the first is being written
   std::size_t started_ = 0;                      // the first ones, taken by a worker
-  std::atomic<bool> inputEnded_{false};  // also read without the lock
-  bool finished_ = false;  // nothing more is written
+  std::atomic<bool> inputEnded_{false};          // also read without the lock
+  bool finished_ = false;                        // nothing more is written
   int status_ = kExitOk;
   std::vector<std::unique_ptr<char[]>> spareChunks_;
   std::vector<std::unique_ptr<TBatch>> spareBatches_;

@@ -284,12 +284,7 @@ TEST(CliAbuse, InterruptDuringASearchEndsTheReportAndTheProgram) {
       } else {
         ASSERT_TRUE(child.ReadUntil("ΛΥΣΗ 2 :", kHang));
       }
-      child.Signal(SIGINT);
-      // Read nothing before the signal has reached it, or the waiting write would simply go on.
-      ASSERT_TRUE(child.WaitUntilTaken(SIGINT, kHang));
-      child.ReadToEnd(kHang);
-      const auto exit = child.Wait(kHang);
-      EXPECT_EQ(exit.code, 130);
+      EXPECT_EQ(child.Interrupt(kHang).code, 130);
       EXPECT_EQ(child.Err(), "");
       ExpectInterruptedEmptyGridReport(child.Out(), c.maxPrinted);
     }

@@ -182,10 +182,7 @@ TEST(SudokuReportJobs, InterruptEndsACountOnSeveralThreads) {
         std::this_thread::sleep_for(10ms);
       }
       EXPECT_EQ(child.Status("Threads:"), threads);
-      child.Signal(SIGINT);
-      ASSERT_TRUE(child.WaitUntilTaken(SIGINT, kHang));
-      child.ReadToEnd(kHang);
-      EXPECT_EQ(child.Wait(kHang).code, 130);
+      EXPECT_EQ(child.Interrupt(kHang).code, 130);
       EXPECT_EQ(child.Out(), "");
       EXPECT_EQ(child.Err(), "");
     }
@@ -207,10 +204,7 @@ TEST(SudokuReportJobs, MemoryStaysBoundedWhenTheOutputWaits) {
   // Far above what it takes (about 20 MB; more under the sanitizers), far below what it would.
   EXPECT_GT(peakKb, 0);
   EXPECT_LT(peakKb, 400 * 1024);
-  child.Signal(SIGINT);
-  ASSERT_TRUE(child.WaitUntilTaken(SIGINT, kHang));
-  child.ReadToEnd(kHang);
-  EXPECT_EQ(child.Wait(kHang).code, 130);
+  EXPECT_EQ(child.Interrupt(kHang).code, 130);
   EXPECT_EQ(child.Err(), "");
 }
 
@@ -222,11 +216,7 @@ TEST(SudokuReportJobs, InterruptEndsEveryWorker) {
   TChild child(kProgram, {"--jobs", "3"});
   child.Write(input);
   ASSERT_TRUE(child.ReadUntil("ΛΥΣΗ 2 :", kHang));
-  child.Signal(SIGINT);
-  ASSERT_TRUE(child.WaitUntilTaken(SIGINT, kHang));
-  child.ReadToEnd(kHang);
-  const auto exit = child.Wait(kHang);
-  EXPECT_EQ(exit.code, 130);
+  EXPECT_EQ(child.Interrupt(kHang).code, 130);
   EXPECT_EQ(child.Err(), "");
   const std::string first = test::EngineReportText(test::kRowOneEmptied);
   const std::string& out = child.Out();

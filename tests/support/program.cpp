@@ -300,6 +300,13 @@ bool TChild::WaitUntilTaken(int signal, std::chrono::milliseconds timeout) {
       timeout);
 }
 
+TChildExit TChild::Interrupt(std::chrono::milliseconds timeout) {
+  Signal(SIGINT);
+  if (!WaitUntilTaken(SIGINT, timeout)) return {};
+  ReadToEnd(timeout);
+  return Wait(timeout);
+}
+
 TChildExit TChild::Wait(std::chrono::milliseconds timeout) {
   TChildExit result;
   if (pid_ <= 0) return result;

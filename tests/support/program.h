@@ -70,6 +70,10 @@ class TChild {
   // True once the child has used that much processor time, by /proc.
   bool WaitUntilBusy(std::chrono::milliseconds cpu, std::chrono::milliseconds timeout);
   TChildExit Wait(std::chrono::milliseconds timeout);
+  // Ctrl+C: SIGINT, then, once the child has taken it (nothing is read before, or a waiting write
+  // would simply go on), its output up to the end and how it ended; code -1 when the signal was
+  // never taken.
+  TChildExit Interrupt(std::chrono::milliseconds timeout);
 
  private:
   pid_t pid_ = -1;
