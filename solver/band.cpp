@@ -25,13 +25,17 @@ void ChooseBranch(const unsigned (&triads)[6][9], TBranch& branch) {
       fewest = n;
     }
   }
+  BranchOn(best, digit, triads[best][digit], branch);
+}
+
+void BranchOn(int line, int digit, unsigned triads, TBranch& branch) {
   branch.digit = digit;
-  branch.line = best;
+  branch.line = line;
   branch.count = 0;
   for (const auto& perm : band::kPerm) {
     unsigned used = 0;
     for (int r = 0; r < 3; ++r) used |= 1u << (3 * r + perm[r]);
-    if ((triads[best][digit] & used) == used) branch.triads[branch.count++] = used;
+    if ((triads & used) == used) branch.triads[branch.count++] = used;
   }
 }
 

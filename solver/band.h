@@ -161,6 +161,9 @@ struct TBranch {
 // more.
 void ChooseBranch(const unsigned (&triads)[6][9], TBranch& branch);
 
+// The branch over the configurations of digit + 1 in a line, given the triads it has in play there.
+void BranchOn(int line, int digit, unsigned triads, TBranch& branch);
+
 // The cells of each band that configuration i of the branch leaves to its digit.
 void BranchCells(const TBranch& branch, int i, std::uint32_t (&keep)[3]);
 

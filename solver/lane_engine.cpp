@@ -127,6 +127,27 @@ inline Lanes RowSingles(Lanes f, Lanes triads) {
   return f & ((single << 9) - single);
 }
 
+// The rows and blocks of a band that hold a bit of x, whole.
+constexpr std::uint32_t kRow0 = 0x1FF, kRow1 = kRow0 << 9, kRow2 = kRow0 << 18;
+constexpr std::uint32_t kBox0 = 0x1C0E07, kBox1 = kBox0 << 3, kBox2 = kBox0 << 6;
+inline Lanes Whole(Lanes x, std::uint32_t unit) {
+  return reinterpret_cast<Lanes>((x & unit) != 0) & unit;
+}
+inline Lanes RowsAndBlocks(Lanes x) {
+  return Whole(x, kRow0) | Whole(x, kRow1) | Whole(x, kRow2) | Whole(x, kBox0) | Whole(x, kBox1) |
+         Whole(x, kBox2);
+}
+
+// Bits of x that share a row or block with a lower bit of x.
+inline Lanes Repeated(Lanes x, std::uint32_t unit) {
+  const Lanes y = x & unit;
+  return y & (y - 1);
+}
+inline Lanes Twice(Lanes x) {
+  return Repeated(x, kRow0) | Repeated(x, kRow1) | Repeated(x, kRow2) | Repeated(x, kBox0) |
+         Repeated(x, kBox1) | Repeated(x, kBox2);
+}
+
 // The triads of a band (at their first cells) as a 9-bit set, bit 3 * row + block.
 inline Lanes BandIndex(Lanes t) {
   const Lanes y = (t & kBlock0) | (t >> 2 & kBlock0 << 1) | (t >> 4 & kBlock0 << 2);
@@ -136,6 +157,34 @@ inline Lanes BandIndex(Lanes t) {
 // The triads of stack st from v (band b's columns at 9 * b + column): bit 3 * b + column.
 inline Lanes StackIndex(Lanes v, int st) {
   return (v >> (3 * st) & 7) | (v >> (6 + 3 * st) & 0x38) | (v >> (12 + 3 * st) & 0x1C0);
+}
+
+// Three lines' triads in one lane, at bits 10 * j + 3 * row + block; 10 bits hold the sum of the
+// configurations of all digits too.
+constexpr std::uint32_t kFields1 = 1 | 1 << 10 | 1 << 20, kFields3 = 3 * kFields1,
+                        kFields7 = 7 * kFields1;
+
+// The configurations of each line of three (see band::Tables::configurations). For each block k
+// of row 0, rows 1 and 2 take the other two blocks in one of two ways: blocks k + 1 and k + 2 (a),
+// or k + 2 and k + 1 (b).
+inline Lanes Configurations(Lanes x) {
+  const Lanes r0 = x & kFields7, r1 = x >> 3 & kFields7, r2 = x >> 6 & kFields7;
+  // Block k + 1 at bit k, and block k + 2.
+  const Lanes next1 = (r1 >> 1 | r1 << 2) & kFields7, after1 = (r1 >> 2 | r1 << 1) & kFields7;
+  const Lanes next2 = (r2 >> 1 | r2 << 2) & kFields7, after2 = (r2 >> 2 | r2 << 1) & kFields7;
+  const Lanes a = r0 & next1 & after2, b = r0 & after1 & next2;
+  // Bits of a 3-bit v: v - v / 2 - v / 4.
+  return a - (a >> 1 & kFields3) - (a >> 2 & kFields1) + b - (b >> 1 & kFields3) -
+         (b >> 2 & kFields1);
+}
+
+// The sum of all lanes.
+inline std::uint32_t AddAll(Lanes x) {
+  x += __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+  x += __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3);
+  x += __builtin_shufflevector(x, x, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1);
+  x += __builtin_shufflevector(x, x, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0);
+  return x[0];
 }
 
 }  // namespace
@@ -168,9 +217,10 @@ void LaneEngine::Assign(State& s, int b, int d, int p) {
 }
 
 // Every digit of band b keeps only the triads that a row-to-block permutation can use: this drops
-// pointing and claiming candidates and turns a block's last place into a row's only place. A row
-// left with one open place gets the digit, which no other digit may then take, nor the digit
-// elsewhere in the column; and again, until the band is still.
+// pointing and claiming candidates and turns a block's last place into a row's only place. A row or
+// a column left with one open place gets the digit, and so does a cell left with one digit; the
+// digit then leaves the rest of the cell's row, block and column. And again, until the bands are
+// still.
 bool LaneEngine::Sweep(State& s, int dirty) {
   Lanes f[3] = {s.places[0], s.places[1], s.places[2]};
   std::uint32_t open[3] = {s.open[0], s.open[1], s.open[2]};
@@ -179,8 +229,9 @@ bool LaneEngine::Sweep(State& s, int dirty) {
   unsigned filter = static_cast<unsigned>(dirty) & 7;
   bool changed = false;
   while (true) {
-    for (; filter; filter &= filter - 1) {
-      const int b = __builtin_ctz(filter);
+    // Band by band, with b known at each step, so that the bands stay in registers.
+    for (int b = 0; b < 3; ++b) {
+      if (!(filter >> b & 1)) continue;
       const Lanes triads = Permutable(filtered[b]);
       const Lanes kept = f[b] & (triads | triads << 1 | triads << 2);
       if (NonZero(reinterpret_cast<Lanes>(kept == 0) & kDigits)) return false;
@@ -188,18 +239,31 @@ bool LaneEngine::Sweep(State& s, int dirty) {
       f[b] = kept;
       filtered[b] = triads;
     }
-    // Row singles in turn need no new filter: one that a filter would have stopped (two rows
-    // left in one block) empties a row, which the next filter finds.
+    filter = 0;
+    // Singles need no new filter: one that a filter would have stopped (two rows left in one
+    // block) empties a row, which the next filter finds.
+    // The columns where a digit has one place left, in all three bands.
+    const Lanes many = FoldTwice(f[0]) | FoldTwice(f[1]) | FoldTwice(f[2]) |
+                       Majority(Fold(f[0]), Fold(f[1]), Fold(f[2]));
+    const Lanes alone = Unfold(~many & 0x1FF);
     Lanes solved[3];
-    for (int b = 0; b < 3; ++b) solved[b] = RowSingles(f[b], filtered[b]) & open[b];
+    for (int b = 0; b < 3; ++b) {
+      std::uint32_t once, twice;
+      CountLanes(f[b], once, twice);
+      // A cell without a digit, or a solved one with two.
+      if ((band::kAll & ~once) || (twice & ~open[b])) return false;
+      solved[b] = (RowSingles(f[b], filtered[b]) | (f[b] & (Splat(~twice) | alone))) & open[b];
+    }
     if (!NonZero(solved[0] | solved[1] | solved[2])) break;
     changed = true;
     Lanes columns[3];
     for (int b = 0; b < 3; ++b) {
-      // Two digits solving one cell leave it with two: NakedSingles finds that.
+      // Two digits solving one cell leave it with two, which the next round finds; one digit
+      // solving two cells of a row or block leaves no completion.
+      if (NonZero(Twice(solved[b]))) return false;
       const std::uint32_t cells = OrAll(solved[b]);
       open[b] &= ~cells;
-      f[b] &= ~Splat(cells) | solved[b];
+      f[b] &= (~Splat(cells) | solved[b]) & ~(RowsAndBlocks(solved[b]) & ~solved[b]);
       columns[b] = Unfold(Fold(solved[b]));
     }
     f[0] &= ~(columns[1] | columns[2]);
@@ -220,32 +284,12 @@ bool LaneEngine::Sweep(State& s, int dirty) {
   return true;
 }
 
-// -1: a cell has no candidate left, or two digits; otherwise the number of cells filled.
-int LaneEngine::NakedSingles(State& s) {
-  int placed = 0;
-  for (int b = 0; b < 3; ++b) {
-    std::uint32_t once, twice;
-    CountLanes(s.places[b], once, twice);
-    if ((band::kAll & ~once) || (twice & ~s.open[b])) return -1;
-    for (std::uint32_t singles = s.open[b] & ~twice; singles; singles &= singles - 1) {
-      const int p = __builtin_ctz(singles);
-      int d = 0;
-      while (d < 9 && !(s.places[b][d] >> p & 1)) ++d;
-      if (d == 9) return -1;  // an earlier single took its only digit
-      Assign(s, b, d, p);
-      ++placed;
-    }
-  }
-  return placed;
-}
-
 // The columns of a stack, seen like the rows of a band: the three bands must take each digit in
 // three different columns of the stack, so a (band, column) pair that no such permutation uses is
-// dropped. Then a column left with one place gets the digit.
-// -1: a digit has no place left in a column; otherwise the number of changes made.
+// dropped (a column left with one place is the sweep's).
+// -1: a digit has no place left in a column; otherwise the number of bands changed.
 int LaneEngine::StackStep(State& s) {
-  Lanes c[3] = {Fold(s.places[0]), Fold(s.places[1]), Fold(s.places[2])};
-  const Lanes v = c[0] | c[1] << 9 | c[2] << 18;
+  const Lanes v = Fold(s.places[0]) | Fold(s.places[1]) << 9 | Fold(s.places[2]) << 18;
   const Lanes keep = StackPermutable(v);
   // Each band needs a column in each stack, and each column a band.
   const Lanes some = (keep | keep >> 1 | keep >> 2) & kTriadStarts;
@@ -253,29 +297,12 @@ int LaneEngine::StackStep(State& s) {
   int changed = 0;
   if (NonZero(keep ^ v)) {
     for (int b = 0; b < 3; ++b) {
-      c[b] = keep >> (9 * b) & 0x1FF;
-      const Lanes g = s.places[b] & Unfold(c[b]);
+      const Lanes g = s.places[b] & Unfold(keep >> (9 * b) & 0x1FF);
       if (NonZero(g ^ s.places[b])) {
         s.places[b] = g;
         s.dirty |= 1u << b;
         ++changed;
       }
-    }
-  }
-  const Lanes many = FoldTwice(s.places[0]) | FoldTwice(s.places[1]) | FoldTwice(s.places[2]) |
-                     Majority(c[0], c[1], c[2]);
-  const Lanes done = Fold(s.places[0] & ~s.open[0]) | Fold(s.places[1] & ~s.open[1]) |
-                     Fold(s.places[2] & ~s.open[2]);
-  const Lanes singles = ~many & ~done & 0x1FF & kDigits;
-  for (unsigned digits = NonZero(singles); digits; digits &= digits - 1) {
-    const int d = __builtin_ctz(digits);
-    for (std::uint32_t x = singles[d]; x; x &= x - 1) {
-      const std::uint32_t column = band::ColumnOf(__builtin_ctz(x));
-      int b = 0;
-      while (b < 3 && !(s.places[b][d] & column)) ++b;
-      if (b == 3) return -1;  // an earlier single of the digit emptied the column
-      Assign(s, b, d, __builtin_ctz(s.places[b][d] & column));
-      ++changed;
     }
   }
   return changed;
@@ -347,10 +374,8 @@ bool LaneEngine::Propagate(State& s) {
       s.dirty &= ~7u;
       if (!Sweep(s, dirty)) return false;
     }
-    int changed = NakedSingles(s);
-    if (changed < 0) return false;
-    if (changed > 0) continue;
     if (Solved(s)) return true;
+    int changed;
     if (s.dirty & kStacks) {
       s.dirty &= ~kStacks;
       changed = StackStep(s);
@@ -363,19 +388,38 @@ bool LaneEngine::Propagate(State& s) {
   }
 }
 
+// ChooseBranch, with the configurations of all digits of three lines counted at once.
 void LaneEngine::Choose(const State& s, Branch& branch) {
   const Lanes v = Fold(s.places[0]) | Fold(s.places[1]) << 9 | Fold(s.places[2]) << 18;
-  const Lanes lines[6] = {BandIndex(Triads(s.places[0])),
-                          BandIndex(Triads(s.places[1])),
-                          BandIndex(Triads(s.places[2])),
-                          StackIndex(v, 0),
-                          StackIndex(v, 1),
-                          StackIndex(v, 2)};
-  unsigned triads[6][9];
+  const Lanes lines[2] = {BandIndex(Triads(s.places[0])) | BandIndex(Triads(s.places[1])) << 10 |
+                              BandIndex(Triads(s.places[2])) << 20,
+                          StackIndex(v, 0) | StackIndex(v, 1) << 10 | StackIndex(v, 2) << 20};
+  const Lanes counts[2] = {Configurations(lines[0]), Configurations(lines[1])};
+  int best = -1;
+  std::uint32_t bestTotal = ~0u;
   for (int k = 0; k < 6; ++k) {
-    for (int d = 0; d < 9; ++d) triads[k][d] = lines[k][d];
+    const Lanes& c = counts[k / 3];
+    const int shift = 10 * (k % 3);
+    // Some digit with two configurations or more.
+    if (!NonZero(c & 6u << shift)) continue;
+    const std::uint32_t total = AddAll(c) >> shift & 0x3FF;
+    if (total < bestTotal) {
+      best = k;
+      bestTotal = total;
+    }
   }
-  ChooseBranch(triads, branch);
+  const int shift = 10 * (best % 3);
+  const Lanes n = counts[best / 3] >> shift & 7;
+  int digit = -1;
+  std::uint32_t fewest = 7;
+  for (unsigned digits = NonZero(n & 6); digits; digits &= digits - 1) {
+    const int d = __builtin_ctz(digits);
+    if (n[d] < fewest) {
+      digit = d;
+      fewest = n[d];
+    }
+  }
+  BranchOn(best, digit, lines[best / 3][digit] >> shift & 0x1FF, branch);
 }
 
 bool LaneEngine::Take(State& s, const Branch& branch, int i) {

@@ -52,7 +52,6 @@ class LaneEngine : public TBandReading<TLaneState> {
   static void Assign(State& s, int b, int d, int p);
   static bool Propagate(State& s);
   static bool Sweep(State& s, int dirty);
-  static int NakedSingles(State& s);
   static int StackStep(State& s);
   static int TriadStep(State& s);
 
