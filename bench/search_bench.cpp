@@ -7,6 +7,7 @@
 //   sudoku-search-bench [--data DIR] [--repeat N] [--literal-sample N] [--literal-budget SEC]
 //   sudoku-search-bench --generate SEED   (prints many-solution boards as puzzle:count)
 //   sudoku-search-bench --median-of FILE  (median µs per puzzle of FILE, every solution counted)
+//   sudoku-search-bench --mean-of FILE    (mean µs per puzzle of one pass over FILE, each once)
 //   sudoku-search-bench --threads-only [--data DIR] [--repeat N]  (stop latency, shared counts)
 //   sudoku-search-bench --versus [--paths] [--peer NAME=LIB.so]... [--data DIR] [--repeat N]
 //       (the search beside each build of its band engine (--paths) and peers loaded from shared
@@ -447,6 +448,22 @@ int main(int argc, char** argv) {
       std::vector<double> times;
       for (const auto& p : Load(value)) times.push_back(MedianSearch(p.board, false, 5, nullptr));
       std::printf("%.2f\n", Median(times) * 1e6);
+      return 0;
+    }
+    if (arg == "--mean-of") {
+      // The mean time per puzzle, in µs, of counting every solution of a file's puzzles one after
+      // the other, each once, as sudoku-report does: the median of 5 such passes.
+      const auto puzzles = Load(value);
+      std::vector<double> passes;
+      for (int pass = 0; pass < 6; ++pass) {
+        const auto start = Clock::now();
+        for (const auto& p : puzzles) {
+          sudoku::TNullSink sink;
+          kDefault.search(p.board, sink, {0, nullptr, nullptr});
+        }
+        if (pass > 0) passes.push_back(Seconds(Clock::now() - start));
+      }
+      std::printf("%.2f\n", Median(passes) / static_cast<double>(puzzles.size()) * 1e6);
       return 0;
     }
     if (arg == "--generate") {

@@ -14,14 +14,17 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitInterrupted = 130;
 inline constexpr int kExitBrokenPipe = 141;
 
-// Lines longer than this are refused without being kept in memory.
-inline constexpr std::size_t kMaxLineBytes = 1 << 20;
-
 struct TStreams {
   std::FILE* in;
   std::FILE* out;
   std::FILE* err;
 };
+
+class TStreamWriter;
+
+// The program's exit status once its output is written: a failed write first (and said on err),
+// then a stop, then the worst status of the lines.
+int ExitStatus(const TStreamWriter& writer, std::FILE* err, bool stopped, int status);
 
 // args excludes the program name. stop ends the current search and the program (SIGINT).
 int RunCli(std::span<const std::string_view> args, TStreams io, std::atomic<bool>& stop);

@@ -27,7 +27,7 @@ constexpr Flag kFlags[] = {
     {"--version", [](TCliOptions& o) { o.version = true; }},
 };
 
-constexpr std::string_view kValued[] = {"--encoding", "--max-printed", "--preset"};
+constexpr std::string_view kValued[] = {"--encoding", "--max-printed", "--preset", "--jobs"};
 
 std::string PresetList() {
   std::string list;
@@ -59,6 +59,15 @@ std::optional<TUsageError> ApplyValue(TCliOptions& o, std::string_view name,
                          std::string(value) + "'"};
     }
     o.maxPrinted = n;
+  } else if (name == "--jobs") {
+    int n = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || n < 1 ||
+        n > kMaxJobs) {
+      return TUsageError{"--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs) +
+                         ", not '" + std::string(value) + "'"};
+    }
+    o.jobs = n;
   } else if (name == "--preset") {
     if (FindPreset(value) == nullptr) {
       return TUsageError{"unknown preset '" + std::string(value) + "'; the presets are " +
@@ -129,6 +138,9 @@ std::string_view HelpText() {
          "                          the givens, the cells filled by the basic technique and\n"
          "                          the number of solutions ('-' when not searched)\n"
          "  --encoding ENC          utf-8 (the default) or windows-1253 for the report\n"
+         "  --jobs N                use up to N threads (default: one per processor):\n"
+         "                          N puzzles at a time, or one puzzle's search when it\n"
+         "                          is alone; the output is the same, in input order\n"
          "  --list-presets          list the preset puzzles: caption, a tab, the 81 digits\n"
          "  --preset CAPTION        solve the preset puzzle with that caption (repeatable)\n"
          "  -h, --help              show this help and exit\n"

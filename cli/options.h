@@ -18,6 +18,7 @@ struct TCliOptions {
   TRunOptions run;
   TEncoding encoding = TEncoding::Utf8;
   std::int64_t maxPrinted = kNoPrintCap;
+  int jobs = 0;  // puzzles solved side by side; 0: one per processor
   bool summary = false;
   bool listPresets = false;
   bool help = false;
@@ -29,6 +30,8 @@ struct TCliOptions {
 struct TUsageError {
   std::string message;
 };
+
+inline constexpr int kMaxJobs = 1024;
 
 // args excludes the program name.
 std::variant<TCliOptions, TUsageError> ParseCommandLine(std::span<const std::string_view> args);

@@ -1,10 +1,15 @@
 #include "run/background_run.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <utility>
+
+#include "run/processors.h"
 
 namespace sudoku {
 
@@ -23,6 +28,12 @@ TBackgroundRun::TBackgroundRun(const TCellValues& values, TRunOptions options,
     : maxPending_(maxPendingLines > 0 ? maxPendingLines : 1),
       worker_([this, values, options, maxPrinted] {
         pthread_setname_np(pthread_self(), kThreadName);
+        // Below the window's thread, so that the window is served at once even while the
+        // count keeps every processor busy; the threads it starts inherit this.
+        const auto self = static_cast<id_t>(gettid());
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, self);
+        if (errno == 0) setpriority(PRIO_PROCESS, self, nice + kNicer);
         Work(values, options, maxPrinted);
       }) {}
 
@@ -40,8 +51,12 @@ void TBackgroundRun::Work(const TCellValues& values, TRunOptions options, std::i
   std::string error;
   try {
     TQueueReport report(*this);
+    // The count past the cap may use every processor; the lines printed come from this thread.
     SolveRun(values, options, report,
-             TSearchLimits{.maxPrinted = maxPrinted, .stop = &stop_, .progress = &progress_});
+             TSearchLimits{.maxPrinted = maxPrinted,
+                           .stop = &stop_,
+                           .progress = &progress_,
+                           .threads = UsableProcessors()});
   } catch (const std::exception& e) {
     error = e.what();
   }

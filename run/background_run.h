@@ -21,6 +21,8 @@ class TBackgroundRun {
  public:
   // The worker's thread name, as tools such as top and gdb show it.
   static constexpr const char* kThreadName = "sudoku-run";
+  // How much nicer than the window's thread the run's threads are.
+  static constexpr int kNicer = 5;
 
   // About a megabyte of lines; the window shows them in well under a second.
   static constexpr std::size_t kMaxPendingLines = 16384;

@@ -79,4 +79,19 @@ TCellValues ParseCellValues(std::span<const std::string, 81> cellTexts) {
   return cells;
 }
 
+std::optional<TCellValues> ParseDigitCells(std::string_view cells) {
+  TCellValues values;
+  if (cells.size() != values.values_.size()) return std::nullopt;
+  // Without a branch per character, which the compiler turns into vector code.
+  unsigned other = 0;
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const auto ch = static_cast<unsigned char>(cells[k]);
+    const auto digit = static_cast<unsigned char>(ch - '0');
+    other |= static_cast<unsigned>(digit > 9) & static_cast<unsigned>(ch != '.');
+    values.values_[k] = static_cast<std::int8_t>(ch == '.' ? 0 : digit);
+  }
+  if (other != 0) return std::nullopt;
+  return values;
+}
+
 }  // namespace sudoku

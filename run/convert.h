@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,10 @@ class TCellValues;
 // ParseCellValue on every text in row-major order; the first that fails names the message.
 TCellValues ParseCellValues(std::span<const std::string, 81> cellTexts);
 
+// 81 characters, each a digit or '.' for 0, straight to the values they stand for as cell texts;
+// nothing for any other text, which ParseCellValues reads and names.
+std::optional<TCellValues> ParseDigitCells(std::string_view cells);
+
 // The 81 cell values row by row, each 0..9. Only ParseCellValues makes them, so that whatever
 // starts from them never meets a value outside a cell's range.
 class TCellValues {
@@ -49,6 +54,7 @@ class TCellValues {
  private:
   TCellValues() = default;
   friend TCellValues ParseCellValues(std::span<const std::string, 81> cellTexts);
+  friend std::optional<TCellValues> ParseDigitCells(std::string_view cells);
 
   std::array<std::int8_t, 81> values_{};
 };

@@ -70,6 +70,11 @@ std::string Cells(std::size_t count) {
 
 }  // namespace
 
+std::optional<TCellValues> ReadDigitLine(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return ParseDigitCells(line);
+}
+
 TPuzzleLine ReadPuzzleLine(std::string_view line) {
   TPuzzleLine result;
   if (line.ends_with('\r')) line.remove_suffix(1);

@@ -5,8 +5,11 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "run/convert.h"
 
 namespace sudoku {
 
@@ -38,5 +41,9 @@ struct TPuzzleText {
 //   (one line of 81, or 9 rows, or 13 lines with the rules between the blocks). Any other
 //   character, or a line that takes the count past 81, means no puzzle.
 TPuzzleText ReadPuzzleText(std::string_view text);
+
+// The common form read at once: 81 digits or '.' (a trailing carriage return ignored) give their
+// values; any other line gives nothing, and ReadPuzzleLine tells what it is.
+std::optional<TCellValues> ReadDigitLine(std::string_view line);
 
 }  // namespace sudoku

@@ -1,9 +1,12 @@
 // The report a solve run writes: Windows-1253 text lines, cleared once and then only appended.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "solver/board.h"
 
 namespace sudoku {
 
@@ -13,6 +16,9 @@ class TReport {
   virtual void Clear() = 0;
   // An empty line is a line of its own, distinct from a line holding one blank.
   virtual void Add(std::string_view line) = 0;
+  // A solution block: a blank, "ΛΥΣΗ <number> :" and the nine rows of the solution. Adds the
+  // eleven lines one by one; a report that writes bytes may put the block together faster.
+  virtual void AddSolution(const TBoard& solution, std::int64_t number);
 };
 
 // Keeps every line; for tests and small reports only, since a run may write millions.
@@ -29,6 +35,10 @@ class TNullReport final : public TReport {
  public:
   void Clear() override {}
   void Add(std::string_view) override {}
+  void AddSolution(const TBoard&, std::int64_t) override {}
 };
+
+// Nine values joined by single blanks, each as a signed decimal.
+std::string GridRowLine(const std::int8_t* values, int stride = 1);
 
 }  // namespace sudoku

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "run/split_search.h"
 #include "run/texts.h"
 #include "solver/basic.h"
 #include "solver/board.h"
@@ -10,29 +11,39 @@
 namespace sudoku {
 namespace {
 
-// Everything one run holds; it lives for one call of SolveRun.
+// What the basic technique works on: the working grid, its counters and what it prints to.
 struct TRunState : TBasicState {
   TRunState(const TRunOptions& runOptions, TReport& runReport)
       : options(runOptions), report(runReport) {}
 
   TRunOptions options;
   TReport& report;
-  TBoard board{};
-  std::int64_t SolutionCount = 0;
 };
 
-std::string WithNumber(std::string_view prefix, std::int64_t number, std::string_view suffix = {}) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  std::string line;
-  line.reserve(prefix.size() + static_cast<std::size_t>(end - digits) + suffix.size());
-  line.append(prefix).append(digits, end).append(suffix);
-  return line;
-}
+// A fixed text with a number in it, put together without a heap allocation. The texts are at
+// most 31 bytes and a number 20, which leaves room for any suffix.
+class TNumberLine {
+ public:
+  TNumberLine(std::string_view prefix, std::int64_t number, std::string_view suffix = {}) {
+    char* end = Append(bytes_, prefix);
+    end = std::to_chars(end, bytes_ + sizeof bytes_, number).ptr;
+    size_ = static_cast<std::size_t>(Append(end, suffix) - bytes_);
+  }
+  operator std::string_view() const { return {bytes_, size_}; }
+
+ private:
+  static char* Append(char* at, std::string_view text) {
+    for (const char ch : text) *at++ = ch;
+    return at;
+  }
+
+  char bytes_[96];
+  std::size_t size_;
+};
 
 // The step header with FilledCount and the nine rows of the working grid.
 void PrintGrid(TRunState& s) {
-  s.report.Add(WithNumber(texts::kStepOpen, s.FilledCount, texts::kStepClose));
+  s.report.Add(TNumberLine(texts::kStepOpen, s.FilledCount, texts::kStepClose));
   for (int row = 1; row <= 9; ++row) {
     s.report.Add(GridRowLine(&s.grid.cells[row - 1][0][TWorkGrid::kValue], 11));
   }
@@ -51,16 +62,23 @@ class SolutionPrinter final : public TSolutionSink {
  public:
   explicit SolutionPrinter(TReport& report) : report_(report) {}
   void OnSolution(const TBoard& solution, std::int64_t number) override {
-    report_.Add(texts::kSeparator);
-    report_.Add(WithNumber(texts::kSolutionOpen, number, texts::kSolutionClose));
-    for (std::size_t row = 0; row < 9; ++row) report_.Add(GridRowLine(&solution[9 * row]));
+    report_.AddSolution(solution, number);
   }
 
  private:
   TReport& report_;
 };
 
-void RunBasicTechnique(TRunState& s) {
+// Runs passes until one changes nothing and prints where they got; the board gets the grid's
+// values. Returns FilledCount.
+std::int32_t RunBasicTechnique(const TCellValues& values, const TRunOptions& options,
+                               std::int32_t givens, TReport& report, TBoard& board) {
+  TRunState s(options, report);
+  for (int k = 0; k < 81; ++k) {
+    s.grid.Value(k / 9 + 1, k % 9 + 1) = values[static_cast<std::size_t>(k)];
+  }
+  s.FilledCount = givens;
+  s.PrevCandidateTotal = 729;
   StepPrinter printer(s);
   s.BasicDone = 0;
   do {
@@ -70,94 +88,78 @@ void RunBasicTechnique(TRunState& s) {
   PrintGrid(s);
   s.report.Add(texts::kSeparator);
   s.report.Add(texts::kWithBasic);
-  s.report.Add(WithNumber(texts::kFilled, s.FilledCount));
+  s.report.Add(TNumberLine(texts::kFilled, s.FilledCount));
   s.report.Add(texts::kSeparator);
-}
-
-void RunEnhancedTechnique(TRunState& s, const TSearchLimits& limits, TRunSummary& summary) {
   for (int row = 1; row <= 9; ++row) {
     for (int column = 1; column <= 9; ++column) {
-      s.board[CellIndex(row, column)] = s.grid.Value(row, column);
+      board[CellIndex(row, column)] = s.grid.Value(row, column);
     }
   }
-  s.SolutionCount = 0;
-  SolutionPrinter printer(s.report);
-  const TSearchResult found = EnhancedSearch(s.board, printer, limits);
-  s.SolutionCount = found.SolutionCount;
+  return s.FilledCount;
+}
+
+void RunEnhancedTechnique(const TBoard& board, TReport& report, const TSearchLimits& limits,
+                          TRunSummary& summary) {
+  SolutionPrinter printer(report);
+  const TSearchResult found = limits.threads > 1 && limits.maxPrinted == kNoPrintCap
+                                  ? SplitSearch(board, printer, limits, limits.threads)
+                                  : EnhancedSearch(board, printer, limits);
   summary.Searched = true;
   summary.SolutionCount = found.SolutionCount;
   summary.Printed = found.Printed;
   summary.Stopped = found.Stopped;
 
   if (found.Stopped) {
-    s.report.Add(texts::kSeparator);
-    s.report.Add(texts::kInterrupted);
+    report.Add(texts::kSeparator);
+    report.Add(texts::kInterrupted);
   }
   if (found.SolutionCount > found.Printed) {
-    s.report.Add(texts::kSeparator);
-    s.report.Add(WithNumber(texts::kShownOpen, limits.maxPrinted, texts::kShownClose));
+    report.Add(texts::kSeparator);
+    report.Add(TNumberLine(texts::kShownOpen, limits.maxPrinted, texts::kShownClose));
   }
-  if (s.SolutionCount > 1) {
-    s.report.Add(texts::kSeparator);
-    s.report.Add(texts::kTheEnhanced);
-    s.report.Add(texts::kFoundMany);
-    s.report.Add(texts::kDifferentSolutions);
-    s.report.Add(texts::kEmpty);
-    s.report.Add(WithNumber(texts::kSolutions, s.SolutionCount));
+  if (found.SolutionCount > 1) {
+    report.Add(texts::kSeparator);
+    report.Add(texts::kTheEnhanced);
+    report.Add(texts::kFoundMany);
+    report.Add(texts::kDifferentSolutions);
+    report.Add(texts::kEmpty);
+    report.Add(TNumberLine(texts::kSolutions, found.SolutionCount));
   }
 }
 
 }  // namespace
-
-std::string GridRowLine(const std::int8_t* values, int stride) {
-  std::string line;
-  line.reserve(17);
-  for (int column = 0; column < 9; ++column) {
-    if (column > 0) line += ' ';
-    const int value = values[column * stride];
-    if (value >= 0 && value <= 9) {
-      line += static_cast<char>('0' + value);
-    } else {
-      char digits[8];
-      line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-    }
-  }
-  return line;
-}
 
 TRunSummary SolveRun(std::span<const std::string, 81> cellTexts, const TRunOptions& options,
                      TReport& report, const TSearchLimits& limits) {
   return SolveRun(ParseCellValues(cellTexts), options, report, limits);
 }
 
+// The working grid is only set up when the basic technique runs: without it, the board the
+// search starts from is the values as they stand, as the grid would have held them.
 TRunSummary SolveRun(const TCellValues& values, const TRunOptions& options, TReport& report,
                      const TSearchLimits& limits) {
-  TRunState s(options, report);
-  for (int k = 0; k < 81; ++k) {
-    s.grid.Value(k / 9 + 1, k % 9 + 1) = values[static_cast<std::size_t>(k)];
-  }
-
   report.Clear();
-  for (int row = 1; row <= 9; ++row) {
-    for (int column = 1; column <= 9; ++column) {
-      if (s.grid.Value(row, column) != 0) ++s.FilledCount;
-    }
-  }
-  s.PrevCandidateTotal = 729;
+  std::int32_t filled = 0;
+  for (const std::int8_t value : values) filled += value != 0;
   TRunSummary summary;
-  summary.GivenCount = s.FilledCount;
+  summary.GivenCount = filled;
 
   report.Add(texts::kStart);
   report.Add(texts::kSeparator);
-  report.Add(WithNumber(texts::kGivens, s.FilledCount));
-  if (options.runBasic) RunBasicTechnique(s);
-  summary.FilledCount = s.FilledCount;
+  report.Add(TNumberLine(texts::kGivens, filled));
+  TBoard board;
+  if (options.runBasic) {
+    filled = RunBasicTechnique(values, options, filled, report, board);
+  } else {
+    for (std::size_t k = 0; k < board.size(); ++k) board[k] = values[k];
+  }
+  summary.FilledCount = filled;
 
-  if (s.FilledCount < 81) {
+  if (filled < 81) {
     report.Add(texts::kRequired);
     report.Add(texts::kEnhancedNeeded);
     report.Add(texts::kThreeBlanks);
-    if (options.runEnhanced) RunEnhancedTechnique(s, limits, summary);
+    if (options.runEnhanced) RunEnhancedTechnique(board, report, limits, summary);
   }
   report.Add(texts::kSeparator);
   report.Add(texts::kEnd);

@@ -36,11 +36,9 @@ TRunSummary SolveRun(std::span<const std::string, 81> cellTexts, const TRunOptio
                      TReport& report, const TSearchLimits& limits = {});
 
 // The same run from values that ParseCellValues gave: it cannot fail, and clears the report at
-// once.
+// once. With limits.threads > 1 the search uses that many threads: to print every solution when
+// there is no print cap (SplitSearch), else to count the solutions past the cap.
 TRunSummary SolveRun(const TCellValues& values, const TRunOptions& options, TReport& report,
                      const TSearchLimits& limits = {});
-
-// Nine values joined by single blanks, each as a signed decimal.
-std::string GridRowLine(const std::int8_t* values, int stride = 1);
 
 }  // namespace sudoku

@@ -111,6 +111,7 @@ struct TBandReading {
     return n;
   }
 
+  // In row-major order.
   template <class F>
   static void ForEachOpen(const State& s, F&& f) {
     for (int b = 0; b < 3; ++b) {

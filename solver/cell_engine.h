@@ -63,6 +63,7 @@ class CellEngine {
   bool Start(State& s) const;
   static bool Solved(const State& s) { return s.open == 0; }
   static int OpenCount(const State& s) { return s.open; }
+  // In row-major order.
   template <class F>
   static void ForEachOpen(const State& s, F&& f) {
     for (int cell = 0; cell < 81; ++cell) {

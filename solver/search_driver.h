@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "solver/band.h"
+#include "solver/row_fill.h"
 #include "solver/search.h"
 
 namespace sudoku::engine {
@@ -94,6 +95,7 @@ class Driver {
       sink_.OnSolution(board_, result_.SolutionCount);
       return;
     }
+    if (Engine::OpenCount(s) <= TRowFill::kMaxOpen && InRows(s)) return;
     const int cell = Engine::FirstOpen(s);
     const unsigned all = Engine::Candidates(s, cell);
     for (unsigned m = all; m; m &= m - 1) {
@@ -103,6 +105,27 @@ class Driver {
       if (engine_.Place(child, __builtin_ctz(m), cell)) InOrder(child);
       if (result_.Stopped) return;
     }
+  }
+
+  // The open cells left, filled row by row; false when a row has too many ways to fill it. The
+  // solutions past the print cap are counted here too: they are few and cheap by now.
+  bool InRows(const State& s) {
+    TRowFill::TOpenCell open[TRowFill::kMaxOpen];
+    std::size_t n = 0;
+    Engine::ForEachOpen(s, [&](int cell) { open[n++] = {cell, Engine::Candidates(s, cell)}; });
+    engine_.Write(s, board_);
+    if (!rows_.Start(board_, std::span(open, n))) return false;
+    rows_.Fill(
+        board_,
+        [this] {
+          ++result_.SolutionCount;
+          if (Printing()) {
+            ++result_.Printed;
+            sink_.OnSolution(board_, result_.SolutionCount);
+          }
+        },
+        [this] { return Poll(); });
+    return true;
   }
 
   // s is used up.
@@ -412,6 +435,7 @@ class Driver {
   TSearchResult result_;
   TBoard board_{};
   std::uint64_t nodes_ = 0;
+  TRowFill rows_;
   Pool* pool_ = nullptr;         // the threads sharing the count, once they have started
   std::unique_ptr<Pool> owned_;  // in the first thread
   std::int64_t flushed_ = 0;     // solutions already in pool_->found

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "run/processors.h"
 #include "run/texts.h"
 #include "tests/support/puzzles.h"
 #include "tests/support/report.h"
@@ -84,6 +87,39 @@ TEST(BackgroundRun, CountsSolutionsWhileItRuns) {
   const auto deadline = Clock::now() + 10s;
   while (run.SolutionsSoFar() < 1000 && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
   EXPECT_GE(run.SolutionsSoFar(), 1000);
+}
+
+int ThreadsOfThisProcess() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
+// The count past the cap is shared out among every processor: the same lines as one thread
+// gives; and a stop ends the threads that share it as well as the run's own.
+TEST(BackgroundRun, CountsPastTheCapOnEveryProcessorAndStopsThemAll) {
+  const std::string board =
+      "...46..9...1...3...2..8.7......49........3.....3.....4.4..3....1.6......3.71.4...";
+  {
+    TBackgroundRun run(ParseCellValues(test::Cells(board)), TRunOptions{}, 10);
+    EXPECT_EQ(Drain(run, 1000).lines, test::EngineReportLines(test::Cells(board), {}, 10));
+    EXPECT_EQ(run.SolutionsSoFar(), 190612);
+  }
+  const int before = ThreadsOfThisProcess();
+  {
+    TBackgroundRun run(kEmptyGrid, TRunOptions{}, 0);
+    // The run's thread and, once the count has run a while, the ones that share it.
+    const int expected = before + UsableProcessors();
+    const auto deadline = Clock::now() + 10s;
+    while (ThreadsOfThisProcess() != expected && Clock::now() < deadline) {
+      std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(ThreadsOfThisProcess(), expected);
+    run.RequestStop();
+    const TDrained drained = Drain(run, 1000, 10s);
+    EXPECT_NE(std::find(drained.lines.begin(), drained.lines.end(), texts::kInterrupted),
+              drained.lines.end());
+  }
+  EXPECT_EQ(ThreadsOfThisProcess(), before);
 }
 
 TEST(BackgroundRun, EndsAtOnceWhenDroppedWhileTheSearchWaitsForTheReader) {

@@ -256,7 +256,7 @@ TEST(CliAbuse, BrokenPipeEndsTheProgramQuietly) {
 
 TEST(CliAbuse, InterruptDuringASearchEndsTheReportAndTheProgram) {
   struct Case {
-    const char* name;
+    std::string name;
     std::vector<std::string> args;
     long maxPrinted;     // -1: every solution is printed
     bool outputBlocked;  // Ctrl+C comes while the program waits for its reader
@@ -266,27 +266,28 @@ TEST(CliAbuse, InterruptDuringASearchEndsTheReportAndTheProgram) {
       {"output blocked on a full pipe", {}, -1, true},
       {"print cap reached", {"--max-printed", "3"}, 3, false},
   };
+  // One worker per processor (the default), one, and three.
+  const std::vector<std::string> jobs[] = {{}, {"--jobs=1"}, {"--jobs=3"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TChild child(kProgram, c.args);
-    child.Write(kEmpty + "\n" + kRowOneEmptied + "\n");
-    if (c.outputBlocked) {
-      ASSERT_TRUE(child.WaitUntilBlocked(kHang));
-    } else if (c.maxPrinted >= 0) {
-      // The printed blocks wait in the output buffer while the search counts on; a fifth of a
-      // second of work is far past them.
-      ASSERT_TRUE(child.WaitUntilBusy(200ms, kHang));
-    } else {
-      ASSERT_TRUE(child.ReadUntil("ΛΥΣΗ 2 :", kHang));
+    for (const auto& workers : jobs) {
+      SCOPED_TRACE(c.name + (workers.empty() ? "" : " " + workers[0]));
+      std::vector<std::string> args = c.args;
+      args.insert(args.end(), workers.begin(), workers.end());
+      TChild child(kProgram, args);
+      child.Write(kEmpty + "\n" + kRowOneEmptied + "\n");
+      if (c.outputBlocked) {
+        ASSERT_TRUE(child.WaitUntilBlocked(kHang));
+      } else if (c.maxPrinted >= 0) {
+        // The printed blocks wait in the output buffer while the search counts on; a fifth of a
+        // second of work is far past them.
+        ASSERT_TRUE(child.WaitUntilBusy(200ms, kHang));
+      } else {
+        ASSERT_TRUE(child.ReadUntil("ΛΥΣΗ 2 :", kHang));
+      }
+      EXPECT_EQ(child.Interrupt(kHang).code, 130);
+      EXPECT_EQ(child.Err(), "");
+      ExpectInterruptedEmptyGridReport(child.Out(), c.maxPrinted);
     }
-    child.Signal(SIGINT);
-    // Read nothing before the signal has reached it, or the waiting write would simply go on.
-    ASSERT_TRUE(child.WaitUntilTaken(SIGINT, kHang));
-    child.ReadToEnd(kHang);
-    const auto exit = child.Wait(kHang);
-    EXPECT_EQ(exit.code, 130);
-    EXPECT_EQ(child.Err(), "");
-    ExpectInterruptedEmptyGridReport(child.Out(), c.maxPrinted);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/output.h"
+#include "reference/puzzle_text.h"
 #include "run/solve_run.h"
 #include "tests/support/program.h"
 #include "tests/support/puzzles.h"
@@ -122,7 +124,20 @@ TEST(SudokuReport, UsageAndUnreadableFiles) {
     std::string err;
   };
   const std::string folder = std::filesystem::path(TempFile("x", "")).parent_path().string();
+  const auto jobs = [](const std::string& value) {
+    return Case{{"--jobs", value},
+                2,
+                "sudoku-report: --jobs takes a whole number from 1 to 1024, not '" + value +
+                    "'\nTry 'sudoku-report --help' for more information.\n"};
+  };
   const Case cases[] = {
+      jobs("0"),
+      jobs("-2"),
+      jobs("two"),
+      jobs(""),
+      jobs("1.5"),
+      jobs("1025"),
+      jobs("99999999999999999999"),
       {{"--frobnicate"},
        2,
        "sudoku-report: unknown option '--frobnicate'\n"
@@ -163,6 +178,41 @@ TEST(SudokuReport, HelpAndVersion) {
   const auto version = RunProgram(kProgram, {"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_TRUE(version.out.starts_with("sudoku-report "));
+}
+
+// Keeps every byte handed on.
+class TKeepAll final : public cli::TChunkSink {
+ public:
+  void Put(cli::TChunk& chunk) override {
+    bytes.append(chunk.bytes.get(), chunk.size);
+    chunk.size = 0;
+  }
+  std::string bytes;
+};
+
+// A solution block put together in one go is byte for byte the block written line by line,
+// whatever the number before it was and whatever the cells hold.
+TEST(StreamReport, SolutionBlocksAsLineByLine) {
+  TBoard odd = BoardOf(test::kSolved);
+  odd[3] = 12;
+  odd[79] = -128;
+  const TBoard boards[] = {BoardOf(test::kSolved), BoardOf(test::kRowOneEmptied), odd};
+  const std::int64_t numbers[] = {1, 2, 9, 10, 11, 99, 100, 7, 8, 999999, 1000000, 0, -5};
+  for (const cli::TEncoding encoding : {cli::TEncoding::Utf8, cli::TEncoding::Windows1253}) {
+    TKeepAll fast, lines;
+    cli::TStreamReport fastReport(encoding, fast, false);
+    cli::TStreamReport lineReport(encoding, lines, false);
+    for (const std::int64_t number : numbers) {
+      for (const TBoard& board : boards) {
+        fastReport.AddSolution(board, number);
+        lineReport.TReport::AddSolution(board, number);
+      }
+    }
+    fastReport.Flush();
+    lineReport.Flush();
+    EXPECT_TRUE(fast.bytes == lines.bytes);
+    EXPECT_GT(fast.bytes.size(), 3 * std::size(numbers) * 170);
+  }
 }
 
 TEST(CommandLine, EndOfOptionsAndFiles) {

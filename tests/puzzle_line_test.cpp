@@ -1,6 +1,7 @@
 // The reader of puzzles as one line of text, and of the first puzzle in a longer text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,30 @@ TEST(PuzzleText, RefusedFormsSayWhatTheyHold) {
     EXPECT_FALSE(read.found) << c.name;
     EXPECT_EQ(read.error, c.error) << c.name;
     EXPECT_EQ(read.cells, (std::array<std::string, 81>{})) << c.name;
+  }
+}
+
+// The form read at once gives what the cell texts convert to; any other line is left to the
+// reader and the conversion, which name what is wrong with it.
+TEST(PuzzleLine, DigitsReadAtOnce) {
+  const std::string withZeros = test::Emptied(test::kSolved, {0, 40, 80});
+  for (const std::string& line :
+       {kRowOneEmptied, kRowOneEmptied + "\r", withZeros, std::string(81, '.')}) {
+    SCOPED_TRACE(line);
+    const auto values = ReadDigitLine(line);
+    ASSERT_TRUE(values.has_value());
+    const TPuzzleLine puzzle = ReadPuzzleLine(line);
+    ASSERT_EQ(puzzle.kind, TPuzzleLine::Kind::Puzzle);
+    const TCellValues converted = ParseCellValues(puzzle.cells);
+    EXPECT_TRUE(std::equal(values->begin(), values->end(), converted.begin()));
+  }
+  std::string zeroDigits = kRowOneEmptied;
+  for (char& ch : zeroDigits) ch = ch == '.' ? '0' : ch;
+  EXPECT_TRUE(ReadDigitLine(zeroDigits).has_value());
+  for (const std::string& line :
+       {kRowOneEmptied.substr(1), kRowOneEmptied + "1", "x" + kRowOneEmptied.substr(1),
+        " " + kRowOneEmptied.substr(1), "#" + kRowOneEmptied.substr(1), std::string(81, ',')}) {
+    EXPECT_FALSE(ReadDigitLine(line).has_value()) << line;
   }
 }
 

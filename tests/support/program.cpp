@@ -219,15 +219,19 @@ void TChild::Signal(int signal) {
 
 namespace {
 
-// The fields of /proc/PID/stat after the parenthesised command name, from the state on.
-std::vector<std::string> StatFields(pid_t pid) {
-  const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+// The fields of a /proc stat file after the parenthesised command name, from the state on.
+std::vector<std::string> StatFields(const std::string& path) {
+  const std::string stat = ReadAll(path);
   std::vector<std::string> fields;
   const std::size_t paren = stat.rfind(')');
   if (paren == std::string::npos) return fields;
   std::istringstream rest(stat.substr(paren + 1));
   for (std::string field; rest >> field;) fields.push_back(field);
   return fields;
+}
+
+std::vector<std::string> StatFields(pid_t pid) {
+  return StatFields("/proc/" + std::to_string(pid) + "/stat");
 }
 
 bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
@@ -242,12 +246,28 @@ bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 }  // namespace
 
 bool TChild::WaitUntilBlocked(std::chrono::milliseconds timeout) {
+  // Every thread: one that still works may yet write or read.
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid_) + "/task";
   return PollUntil(
       [&] {
-        const auto fields = StatFields(pid_);
-        return !fields.empty() && fields[0] == "S";
+        std::error_code error;
+        bool any = false;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+          const auto fields = StatFields((task.path() / "stat").string());
+          if (fields.empty() || fields[0] != "S") return false;
+          any = true;
+        }
+        return any && !error;
       },
       timeout);
+}
+
+long TChild::Status(std::string_view field) const {
+  std::istringstream status(ReadAll("/proc/" + std::to_string(pid_) + "/status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::stol(line.substr(field.size()));
+  }
+  return -1;
 }
 
 bool TChild::WaitUntilBusy(std::chrono::milliseconds cpu, std::chrono::milliseconds timeout) {
@@ -278,6 +298,13 @@ bool TChild::WaitUntilTaken(int signal, std::chrono::milliseconds timeout) {
         return (pending & bit) == 0;
       },
       timeout);
+}
+
+TChildExit TChild::Interrupt(std::chrono::milliseconds timeout) {
+  Signal(SIGINT);
+  if (!WaitUntilTaken(SIGINT, timeout)) return {};
+  ReadToEnd(timeout);
+  return Wait(timeout);
 }
 
 TChildExit TChild::Wait(std::chrono::milliseconds timeout) {

@@ -62,11 +62,18 @@ class TChild {
   void Signal(int signal);
   // True once a signal sent is no longer pending: the child has been woken and has taken it.
   bool WaitUntilTaken(int signal, std::chrono::milliseconds timeout);
-  // True once the child sleeps in a system call (a blocked read or write), by /proc.
+  // True once every thread of the child sleeps (in a blocked read or write, or waiting for
+  // another thread), by /proc.
   bool WaitUntilBlocked(std::chrono::milliseconds timeout);
+  // The number a field of /proc/PID/status starts with ("VmHWM:" in kB); -1 if none.
+  long Status(std::string_view field) const;
   // True once the child has used that much processor time, by /proc.
   bool WaitUntilBusy(std::chrono::milliseconds cpu, std::chrono::milliseconds timeout);
   TChildExit Wait(std::chrono::milliseconds timeout);
+  // Ctrl+C: SIGINT, then, once the child has taken it (nothing is read before, or a waiting write
+  // would simply go on), its output up to the end and how it ended; code -1 when the signal was
+  // never taken.
+  TChildExit Interrupt(std::chrono::milliseconds timeout);
 
  private:
   pid_t pid_ = -1;
