@@ -43,6 +43,8 @@ constexpr const char* kSolutionsSoFar = "Lyseis: %1";
 constexpr int kReportIntervalMs = 20;
 constexpr qint64 kReportBudgetMs = 8;
 constexpr std::size_t kLinesPerSlice = 250;
+// Lines of a replaced report removed a step; about 1 µs each.
+constexpr int kRetiredLinesPerStep = 2000;
 constexpr int kProgressIntervalMs = 250;
 
 // ---- Puzzles in and out, the report saved ----
@@ -91,6 +93,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
   reportTimer_.setInterval(kReportIntervalMs);
   connect(&reportTimer_, &QTimer::timeout, this, &TForm1::ShowReportLines);
+  connect(&retireTimer_, &QTimer::timeout, this, [this] {
+    if (!FreeRetiredReport()) retireTimer_.stop();
+  });
   progressTimer_.setInterval(kProgressIntervalMs);
   connect(&progressTimer_, &QTimer::timeout, this, &TForm1::ShowSolutionsSoFar);
   stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -399,17 +404,15 @@ void TForm1::StartRun() {
 }
 
 void TForm1::ShowReportLines() {
+  FreeRetiredReport();
   QElapsedTimer spent;
   spent.start();
   bool more = true;
   while (more && spent.elapsed() < kReportBudgetMs) {
     sudoku::TBackgroundRun::TBatch batch = run_->Take(kLinesPerSlice);
     if (batch.cleared) {
-      // Emptying a long report takes a slice of its own; the document alone is emptied, in half
-      // the time that the box's clear() takes (14 ms against 28 for 10 000 blocks).
-      Memo1->document()->clear();
-      reportLines_ = 0;
-      break;
+      EmptyReport();
+      continue;
     }
     if (!batch.lines.empty()) {
       QString text;
@@ -434,6 +437,40 @@ void TForm1::ShowReportLines() {
   reportTimer_.setInterval(more ? 0 : kReportIntervalMs);
 }
 
+// Freeing a report of 10 000 blocks at once holds the window up for 20 ms or more: the box shows
+// an empty document at once, and the old one is emptied a few thousand lines a step, beside the
+// new run's lines and after the run.
+void TForm1::EmptyReport() {
+  reportLines_ = 0;
+  QTextDocument* old = Memo1->document();
+  if (old->isEmpty()) return;
+  auto* fresh = new QTextDocument(Memo1);
+  fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
+  fresh->setDefaultFont(old->defaultFont());
+  fresh->setDefaultTextOption(old->defaultTextOption());
+  fresh->setDocumentMargin(old->documentMargin());
+  fresh->setUndoRedoEnabled(old->isUndoRedoEnabled());
+  old->setParent(nullptr);  // else the box deletes it on the spot
+  Memo1->setDocument(fresh);
+  retiredReports_.emplace_back(old);
+}
+
+bool TForm1::FreeRetiredReport() {
+  if (retiredReports_.empty()) return false;
+  QTextDocument& report = *retiredReports_.back();
+  if (report.blockCount() <= kRetiredLinesPerStep) {
+    retiredReports_.pop_back();
+  } else {
+    QTextCursor cursor(&report);
+    cursor.movePosition(QTextCursor::End);
+    cursor.setPosition(
+        report.findBlockByNumber(report.blockCount() - kRetiredLinesPerStep).position(),
+        QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  }
+  return true;
+}
+
 void TForm1::ShowSolutionsSoFar() {
   setWindowTitle(
       QString::fromLatin1(kSolutionsSoFar).arg(run_ ? run_->SolutionsSoFar() : std::int64_t{0}));
@@ -445,6 +482,7 @@ void TForm1::EndRun(const QString& error) {
   run_.reset();
   LockInput(false);
   setWindowTitle(QString::fromLatin1(sudoku::form::kNoTitle));
+  if (!retiredReports_.empty()) retireTimer_.start(0);
   if (!error.isEmpty()) ShowError(error);
 }
 

@@ -6,12 +6,14 @@
 
 #include <QMessageBox>
 #include <QShortcut>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "ui/form_layout.h"
 #include "ui/window_text.h"
@@ -110,6 +112,8 @@ class TForm1 : public QWidget {
 
   void StartRun();
   void ShowReportLines();
+  void EmptyReport();
+  bool FreeRetiredReport();  // a step of it; false when there was none
   void ShowSolutionsSoFar();
   void EndRun(const QString& error);
   void LockInput(bool locked);
@@ -119,6 +123,9 @@ class TForm1 : public QWidget {
   qsizetype reportLines_ = 0;   // lines in Memo1 since the run cleared it
   QTimer reportTimer_;
   QTimer progressTimer_;
+  // Reports that new runs replaced, emptied a step at a time (EmptyReport).
+  std::vector<std::unique_ptr<QTextDocument>> retiredReports_;
+  QTimer retireTimer_;
   QShortcut* stopKey_ = nullptr;
   QAction* pastePuzzle_ = nullptr;
   QAction* copyPuzzle_ = nullptr;
