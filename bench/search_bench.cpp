@@ -327,11 +327,11 @@ struct Peer {
                        char* solution, std::size_t* guesses) = nullptr;
 };
 
-Peer LoadPeer(const std::string& spec) {
-  const std::size_t eq = spec.find('=');
+Peer LoadPeer(const std::string& nameAndPath) {
+  const std::size_t eq = nameAndPath.find('=');
   Peer peer;
-  peer.name = spec.substr(0, eq);
-  const std::string path = eq == std::string::npos ? spec : spec.substr(eq + 1);
+  peer.name = nameAndPath.substr(0, eq);
+  const std::string path = eq == std::string::npos ? nameAndPath : nameAndPath.substr(eq + 1);
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
