@@ -2,6 +2,19 @@
 
 #include <immintrin.h>
 
+// What the driver includes, so that their inline functions, which other files use too, keep the
+// compiler's default target: the linker keeps one copy of each, which the portable build may run.
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include "solver/search_paths.h"
 
 // Everything below is built for processors with AVX-512 (x86-64-v4): search.cpp checks for them
