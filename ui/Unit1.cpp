@@ -62,18 +62,8 @@ QString DroppedFile(const QMimeData& data) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-  const sudoku::form::TControls form = sudoku::form::CreateForm(*this);
-  Edit = form.Edit;
-  Button = form.Button;
-  CheckBox = form.CheckBox;
-  Memo1 = form.Memo1;
-  MemoPERIGRAFI = form.MemoPERIGRAFI;
-  MemoSima = form.MemoSima;
-  Label1 = form.Label1;
-  Labelcontact = form.Labelcontact;
-  ButtonEKKINISI = form.ButtonEKKINISI;
-
+// The QWidget part is built first, so the form's controls can be put on it.
+TForm1::TForm1(QWidget* parent) : QWidget(parent), TControls(sudoku::form::CreateForm(*this)) {
   connect(ButtonEKKINISI, &QPushButton::pressed, this,
           [this] { pressedToStop_ = run_ != nullptr; });
   connect(ButtonEKKINISI, &QPushButton::clicked, this, &TForm1::ButtonEKKINISIClick);

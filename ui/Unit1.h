@@ -30,7 +30,9 @@ namespace sudoku {
 class TBackgroundRun;
 }
 
-class TForm1 : public QWidget {
+// The controls, named as on the window (Edit[0] is Edit1, Button[19] is Button20), come from
+// sudoku::form::TControls.
+class TForm1 : public QWidget, public sudoku::form::TControls {
   Q_OBJECT
 
  public:
@@ -40,17 +42,6 @@ class TForm1 : public QWidget {
   explicit TForm1(QWidget* parent = nullptr);
   // Stops a run that is still going; the window can close at any time.
   ~TForm1() override;
-
-  // The controls, named as on the window: Edit[0] is Edit1, Button[19] is Button20.
-  std::array<QLineEdit*, 81> Edit{};
-  std::array<QPushButton*, 20> Button{};
-  std::array<QCheckBox*, 3> CheckBox{};
-  QPlainTextEdit* Memo1 = nullptr;
-  QPlainTextEdit* MemoPERIGRAFI = nullptr;
-  QPlainTextEdit* MemoSima = nullptr;
-  QLabel* Label1 = nullptr;
-  QLabel* Labelcontact = nullptr;
-  QPushButton* ButtonEKKINISI = nullptr;
 
   // Solves the cells into Memo1; while a run lasts the button reads "DIAKOPI" and stops it.
   void ButtonEKKINISIClick();
