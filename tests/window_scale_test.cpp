@@ -109,8 +109,8 @@ class TWindowScaleTest : public QObject {
   void cleanup() { form_.reset(); }
 
   void ratioIsTheScaleFactor();
-  void textTakesTheSpecifiedHeightTimesTheRatio_data();
-  void textTakesTheSpecifiedHeightTimesTheRatio();
+  void textTakesItsPixelSizeTimesTheRatio_data();
+  void textTakesItsPixelSizeTimesTheRatio();
   void noCaptionIsClipped_data();
   void noCaptionIsClipped();
   void memoLinesKeepToTheirLinesAndBox();
@@ -147,7 +147,7 @@ void TWindowScaleTest::ratioIsTheScaleFactor() {
   }
 }
 
-void TWindowScaleTest::textTakesTheSpecifiedHeightTimesTheRatio_data() {
+void TWindowScaleTest::textTakesItsPixelSizeTimesTheRatio_data() {
   QTest::addColumn<QString>("name");
   QTest::newRow("Edit1, \"0\" at 11 pixels") << "Edit1";
   QTest::newRow("Button14, \"10 1\" at 11 pixels") << "Button14";
@@ -163,7 +163,7 @@ void TWindowScaleTest::ExpectInkHeight(const QString& name, qreal ratio) {
   const TInk ink = CaptionInk(control);
   const qreal expected = control->font().pixelSize() * ratio;
   qInfo(
-      "%s at ratio %g: \"%s\" inked %d device pixels high, %d wide; specified height x "
+      "%s at ratio %g: \"%s\" inked %d device pixels high, %d wide; pixel size x "
       "ratio %g (%.2f of it), font %s",
       qPrintable(name), ratio, qPrintable(Caption(control)), ink.inWidget.height(),
       ink.inWidget.width(), expected, ink.inWidget.height() / expected,
@@ -172,7 +172,7 @@ void TWindowScaleTest::ExpectInkHeight(const QString& name, qreal ratio) {
   QVERIFY(ink.inWidget.height() <= expected);
 }
 
-void TWindowScaleTest::textTakesTheSpecifiedHeightTimesTheRatio() {
+void TWindowScaleTest::textTakesItsPixelSizeTimesTheRatio() {
   QFETCH(QString, name);
   ExpectInkHeight(name, Ratio());
 }
