@@ -97,17 +97,13 @@ TInk CaptionInk(QWidget* w) {
 
 }  // namespace
 
-class TWindowScaleTest : public QObject {
+class TWindowScaleTest : public TWindowSuite {
   Q_OBJECT
 
- private slots:
-  void init() {
-    form_ = std::make_unique<TForm1>();
-    ShowCentred(*form_);
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-  }
-  void cleanup() { form_.reset(); }
+ public:
+  TWindowScaleTest() : TWindowSuite(TShown::Exposed) {}
 
+ private slots:
   void ratioIsTheScaleFactor();
   void textTakesItsPixelSizeTimesTheRatio_data();
   void textTakesItsPixelSizeTimesTheRatio();
@@ -121,8 +117,6 @@ class TWindowScaleTest : public QObject {
   // Whether every control draws in the look-alike (true) or none does (false).
   void ExpectLookAlike(bool lookAlike);
   void ExpectInkHeight(const QString& name, qreal ratio);
-
-  std::unique_ptr<TForm1> form_;
 };
 
 void TWindowScaleTest::ExpectLookAlike(bool lookAlike) {
