@@ -93,6 +93,7 @@ struct TBatch {
     entries.clear();
     alone = false;
     state = TState::Waiting;
+    cut = false;
     pieces.clear();
   }
 
@@ -102,6 +103,7 @@ struct TBatch {
   bool alone = false;
   // Guarded by the pipeline's mutex.
   TState state = TState::Waiting;
+  bool cut = false;  // done, but the stop ended a search of it or left lines of it unanswered
   std::deque<TPiece> pieces;
 };
 
@@ -110,8 +112,9 @@ struct TBatch {
 // the next once that batch is answered. The batches read ahead are bounded, and so is each
 // batch's queue: the worker of a batch that is not being written yet waits when its queue is
 // full. Only the main thread takes SIGINT, so that a blocked read or open returns at once, as
-// with one thread; on a stop the batch being written is finished, with its interrupted report,
-// and nothing after it is written.
+// with one thread. On a stop no line is started any more, and the output ends as one thread's
+// would: every line answered before the first one the stop found unanswered, and that one's
+// stopped report when its search had begun.
 class TPipeline final : public TInput::THandler {
  public:
   TPipeline(const TCliOptions& options, TStreams io, std::atomic<bool>& stop, int jobs)
@@ -248,8 +251,12 @@ class TPipeline final : public TInput::THandler {
         batch->state = TBatch::TState::Running;
       }
       output.Start(*batch);
+      bool cut = false;
       for (const TBatch::TEntry& entry : batch->entries) {
-        if (stop_.load()) break;
+        if (stop_.load()) {
+          cut = true;
+          break;
+        }
         const std::string_view text(batch->text.data() + entry.offset, entry.size);
         if (entry.unreadable) {
           report.Flush();
@@ -259,11 +266,16 @@ class TPipeline final : public TInput::THandler {
           output.Message(ErrorLine(input_.Where(entry.source, entry.number), refused),
                          kExitRefused);
         }
+        if (answer.Stopped()) {
+          cut = true;
+          break;
+        }
       }
       report.Flush();
       {
         std::lock_guard lock(mutex_);
         batch->state = TBatch::TState::Done;
+        batch->cut = cut;
       }
       changed_.notify_all();
     }
@@ -321,11 +333,13 @@ class TPipeline final : public TInput::THandler {
         std::unique_ptr<TBatch> done = std::move(batches_.front());
         batches_.pop_front();
         --started_;
+        const bool cut = done->cut;
         done->Reset();
         if (spareBatches_.size() < window_) spareBatches_.push_back(std::move(done));
         changed_.notify_all();
-        // The batch being written when the stop came was the last.
-        if (stop_.load()) break;
+        // The stop came during this batch; the batches after it were answered further only by
+        // chance, and are not written.
+        if (cut) break;
         continue;
       }
       // Not answered yet: after a stop it never will be.
