@@ -179,6 +179,14 @@ TEST(CliAbuse, BinaryInputIsShownEscapedOnStandardError) {
   input += cells + "\n";
   err += "sudoku-report: -:" + std::to_string(++lineNumber) +
          ": '\\x00' is not a valid integer value\n";
+  // 81 characters of two bytes each: 81 cells too, not 162 characters.
+  std::string alphas;
+  for (int k = 0; k < 81; ++k) alphas += "\xce\x91";
+  input += alphas + "\n" + alphas.substr(2) + "\n";
+  err += "sudoku-report: -:" + std::to_string(++lineNumber) +
+         ": '\xce\x91' is not a valid integer value\n";
+  err += "sudoku-report: -:" + std::to_string(++lineNumber) +
+         ": not a puzzle: 80 characters, expected 81\n";
   input += kRowOneEmptied + "\n";
   const auto result = RunProgram(kProgram, {}, input);
   EXPECT_EQ(result.exitStatus, 1);
