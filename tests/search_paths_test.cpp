@@ -12,6 +12,7 @@
 #include "reference/puzzle_text.h"
 #include "solver/search_engines.h"
 #include "tests/support/program.h"
+#include "tests/support/puzzles.h"
 
 namespace sudoku {
 namespace {
@@ -47,11 +48,27 @@ TEST(SearchPaths, EveryBuildCanBeForcedFromTheEnvironment) {
         {"SUDOKU_ISA=" + isa, self, "--gtest_filter=SearchPaths.SudokuIsaPicksTheBuild"});
     EXPECT_EQ(run.exitStatus, 0) << run.out;
   }
-  // A name no build has leaves the widest one.
+  // A name no build has leaves the widest one, and is said once on standard error, with the
+  // builds that would do; an empty one is as good as none.
+  std::string runs;
+  for (const std::string& isa : Paths()) runs += (runs.empty() ? "" : ", ") + isa;
+  const std::string said = ": SUDOKU_ISA=z80 is not a build this processor runs (" + runs + "); " +
+                           Paths().back() + " runs\n";
   const auto unknown =
       RunProgram("/usr/bin/env",
                  {"SUDOKU_ISA=z80", self, "--gtest_filter=SearchPaths.SudokuIsaPicksTheBuild"});
   EXPECT_EQ(unknown.exitStatus, 0) << unknown.out;
+  EXPECT_EQ(unknown.err, std::filesystem::path(self).filename().string() + said);
+  const auto report =
+      RunProgram("/usr/bin/env", {"SUDOKU_ISA=z80", SUDOKU_REPORT_PATH, "--summary"},
+                 std::string(test::kTwoSolutions) + "\n" + test::kHundreds + "\n");
+  EXPECT_EQ(report.exitStatus, 0);
+  EXPECT_EQ(report.err, "sudoku-report" + said);
+  EXPECT_EQ(report.out, test::kTwoSolutions + " 77 77 2\n" + test::kHundreds + " 54 54 144\n");
+  const auto empty = RunProgram(
+      "/usr/bin/env", {"SUDOKU_ISA=", self, "--gtest_filter=SearchPaths.SudokuIsaPicksTheBuild"});
+  EXPECT_EQ(empty.exitStatus, 0) << empty.out;
+  EXPECT_EQ(empty.err, "");
 }
 
 std::string Lines(const std::string& file, std::size_t count) {
