@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +21,7 @@
 #include "cli/input.h"
 #include "cli/messages.h"
 #include "cli/output.h"
+#include "solver/threads.h"
 
 namespace sudoku::cli {
 namespace {
@@ -127,25 +129,24 @@ class TPipeline final : public TInput::THandler {
         writer_(io.out, &stop),
         filling_(std::make_unique<TBatch>()) {}
 
+  // Throws what a thread threw (out of memory, say), or a thread that cannot start, once every
+  // thread has ended.
   int Run() {
-    std::vector<std::thread> threads;
-    {
-      sigset_t interrupt, previous;
-      sigemptyset(&interrupt);
-      sigaddset(&interrupt, SIGINT);
-      pthread_sigmask(SIG_BLOCK, &interrupt, &previous);
-      threads.emplace_back([this] { Write(); });
-      for (int k = 0; k < jobs_; ++k) threads.emplace_back([this] { Work(); });
-      pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    try {
+      StartThreads();
+      input_.Run(*this);
+      if (!stop_.load()) Dispatch(true);
+      {
+        std::lock_guard lock(mutex_);
+        inputEnded_.store(true);
+      }
+      changed_.notify_all();
+      threads_.clear();
+    } catch (...) {
+      Fail(std::current_exception());
+      threads_.clear();
     }
-    input_.Run(*this);
-    if (!stop_.load()) Dispatch(true);
-    {
-      std::lock_guard lock(mutex_);
-      inputEnded_.store(true);
-    }
-    changed_.notify_all();
-    for (std::thread& thread : threads) thread.join();
+    if (failure_) std::rethrow_exception(failure_);
     return ExitStatus(writer_, io_.err, stop_.load(), status_);
   }
 
@@ -201,6 +202,45 @@ class TPipeline final : public TInput::THandler {
     TPipeline& p_;
     TBatch* batch_ = nullptr;
   };
+
+  void StartThreads() {
+    // Started with SIGINT blocked, which they inherit.
+    struct TMask {
+      TMask() {
+        sigset_t interrupt;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        pthread_sigmask(SIG_BLOCK, &interrupt, &previous);
+      }
+      ~TMask() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+      sigset_t previous;
+    } mask;
+    threads_.reserve(1 + static_cast<std::size_t>(jobs_));
+    const auto guarded = [this](void (TPipeline::*body)()) {
+      return [this, body] {
+        try {
+          (this->*body)();
+        } catch (...) {
+          Fail(std::current_exception());
+        }
+      };
+    };
+    threads_.push_back(StartThread(guarded(&TPipeline::Write)));
+    for (int k = 0; k < jobs_; ++k) threads_.push_back(StartThread(guarded(&TPipeline::Work)));
+  }
+
+  // Ends the run at once: nothing more is written, the searches stop and every thread ends; the
+  // first failure is kept for Run.
+  void Fail(std::exception_ptr failure) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = failure;
+      finished_ = true;
+    }
+    stop_.store(true);
+    changed_.notify_all();
+    wake_.Wake();
+  }
 
   // Under the lock.
   std::unique_ptr<char[]> TakeChunk() {
@@ -301,11 +341,13 @@ class TPipeline final : public TInput::THandler {
     while (true) {
       // A stop comes from a signal handler, which cannot notify: look at it now and then.
       changed_.wait_for(lock, std::chrono::milliseconds(50), [&] {
+        if (finished_) return true;
         if (batches_.empty()) return inputEnded_ || stop_.load();
         const TBatch& head = *batches_.front();
         return !head.pieces.empty() || head.state == TBatch::TState::Done ||
                (head.state == TBatch::TState::Waiting && stop_.load());
       });
+      if (finished_) break;  // a thread failed
       if (batches_.empty()) {
         if (inputEnded_ || stop_.load()) break;
         continue;
@@ -371,6 +413,10 @@ class TPipeline final : public TInput::THandler {
   int status_ = kExitOk;
   std::vector<std::unique_ptr<char[]>> spareChunks_;
   std::vector<std::unique_ptr<TBatch>> spareBatches_;
+  std::exception_ptr failure_;  // the first a thread threw
+
+  // Joined by Run however it ends; last, so that nothing they use goes before them.
+  std::vector<std::jthread> threads_;
 };
 
 }  // namespace

@@ -148,7 +148,7 @@ std::string_view HelpText() {
          "  --version               show the version and exit\n"
          "\n"
          "Exit status: 0 when every puzzle ran, 1 when a line was refused, 2 for a usage\n"
-         "error or an unreadable file, 130 when interrupted.\n";
+         "error, an unreadable file or a failure (out of memory, say), 130 when interrupted.\n";
 }
 
 }  // namespace sudoku::cli
