@@ -1,5 +1,5 @@
 // The builds of the band engine: SUDOKU_ISA picks the one EnhancedSearch runs, and each gives the
-// same reports and the same search trees.
+// same reports (their search trees are compared in-process, in search_diff_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "reference/puzzle_text.h"
 #include "solver/search_engines.h"
 #include "tests/support/program.h"
 #include "tests/support/puzzles.h"
@@ -104,30 +103,6 @@ TEST(SearchPaths, EveryBuildWritesTheSameReports) {
         EXPECT_FALSE(first.empty());
       } else {
         EXPECT_EQ(run.out, first);
-      }
-    }
-  }
-}
-
-// Both builds apply the same rules until nothing more follows, so they reach the same states and
-// take the same branches: the same number of guesses on every puzzle, not only the same count.
-TEST(SearchPaths, EveryBuildSearchesTheSameTree) {
-  std::vector<TBoard> boards;
-  for (const char* file : {"top95.txt", "serg-many-solutions.txt", "forum-hardest-1106.txt"}) {
-    std::ifstream in(std::string(SUDOKU_BENCH_DATA) + "/" + file);
-    std::string line;
-    for (int k = 0; k < 60 && std::getline(in, line); ++k) boards.push_back(BoardOf(line));
-  }
-  ASSERT_EQ(boards.size(), 180u);
-  for (const TBoard& board : boards) {
-    for (const std::int64_t cap : {std::int64_t{0}, kNoPrintCap}) {
-      TNullSink sink;
-      const TSearchResult widest = SearchEngines()[0].search(board, sink, TSearchLimits{cap});
-      for (const TSearchEngine& engine : SearchEngines().subspan(1)) {
-        if (engine.name == "cell engine") continue;
-        const TSearchResult result = engine.search(board, sink, TSearchLimits{cap});
-        EXPECT_EQ(result.SolutionCount, widest.SolutionCount) << engine.name;
-        EXPECT_EQ(result.Guesses, widest.Guesses) << engine.name;
       }
     }
   }
