@@ -179,8 +179,10 @@ class TPipeline final : public TInput::THandler {
       std::unique_lock lock(p_.mutex_);
       p_.changed_.wait(lock, [&] { return p_.finished_ || batch_->pieces.size() < kMaxPieces; });
       if (!p_.finished_) {
+        // Allocated first: out of memory leaves no piece half made.
+        std::unique_ptr<char[]> fresh = p_.TakeChunk();
         TPiece& piece = batch_->pieces.emplace_back();
-        piece.bytes = std::exchange(chunk.bytes, p_.TakeChunk());
+        piece.bytes = std::exchange(chunk.bytes, std::move(fresh));
         piece.size = chunk.size;
       }
       chunk.size = 0;
