@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "solver/search_paths.h"
+#include "solver/threads.h"
 
 // Everything below is built for processors with AVX-512 (x86-64-v4): search.cpp checks for them
 // before it runs LaneSearch. The headers above keep the compiler's default target, so that no
