@@ -176,7 +176,7 @@ TEST(SudokuReportJobs, InterruptEndsACountOnSeveralThreads) {
       if (inputEnded) child.CloseInput();
       // The main thread, the writer, the workers still waiting for input, the one counting and
       // the jobs - 1 that share its count.
-      const long threads = 2 + (inputEnded ? 1 : jobs) + (jobs - 1);
+      const long threads = 2 + (inputEnded ? 1 : jobs) + (jobs - 1) + test::kRuntimeThreads;
       const auto deadline = std::chrono::steady_clock::now() + kHang;
       while (child.Status("Threads:") != threads && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
