@@ -94,6 +94,9 @@ TEST(EnhancedSearch, ThreadsShareTheCountExactly) {
 // (which only grew) equal to the count it returns.
 TEST(EnhancedSearch, AStopEndsEveryThreadOfACount) {
   using namespace std::chrono;
+  // ThreadSanitizer starts a thread of its own with the first one a program starts: one started
+  // and joined here puts it in the baseline.
+  std::thread([] {}).join();
   const int before = ThreadsOfThisProcess();
   for (const int threads : {2, 4}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");
