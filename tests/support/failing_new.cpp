@@ -9,7 +9,7 @@ namespace sudoku::test {
 namespace {
 
 std::atomic<bool> gArmed{false};
-std::thread::id gOwner;  // written before gArmed is raised
+std::atomic<std::thread::id> gOwner;
 std::atomic<std::size_t> gSize{0};
 std::atomic<int> gSkip{0};
 std::atomic<int> gFailed{0};
