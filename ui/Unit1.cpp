@@ -483,6 +483,9 @@ void TForm1::LockInput(bool locked) {
   // Typing would mix with the lines as they arrive.
   Memo1->setReadOnly(locked);
   ButtonEKKINISI->setText(locked ? sudoku::form::kStopCaption : sudoku::form::kStartCaption);
+  ButtonEKKINISI->setAccessibleName(locked ? sudoku::form::kStopName : sudoku::form::kStartName);
+  ButtonEKKINISI->setAccessibleDescription(locked ? sudoku::form::kStopDescription
+                                                  : sudoku::form::kStartDescription);
   stopKey_->setEnabled(locked);
   // The cells take no puzzle while a run lasts, and the report is still growing.
   pastePuzzle_->setEnabled(!locked);
