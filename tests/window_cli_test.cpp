@@ -130,5 +130,19 @@ TEST_F(WindowProgram, QtOptionsOpenTheWindowWithItsFile) {
                          << child.Err();
 }
 
+// `sudoku -`: the program reads its standard input to the end, 800 kB of comments before the
+// puzzle (far more than a pipe holds, so the writer gets through only if it is read), and stays
+// up with the window. window_gestures_test checks the cells that such an input fills.
+TEST_F(WindowProgram, DashReadsTheStandardInput) {
+  test::TChild child(kProgram, {"-platform", "offscreen", "-"});
+  std::string input;
+  for (int i = 0; i < 20000; ++i) input += "# a comment line of the standard input\n";
+  child.Write(input + test::kRowOneEmptied + "\n");
+  child.CloseInput();
+  const test::TChildExit exit = child.Wait(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(exit.hung) << "exit " << exit.code << ", signal " << exit.signal << ": "
+                         << child.Err();
+}
+
 }  // namespace
 }  // namespace sudoku

@@ -376,7 +376,8 @@ void TPuzzleInOutTest::cellMenuKeepsItsEntriesAndGainsTheTwo() {
   const TMenuSeen cellMenu = openMenu(
       cell, [cell] { return cell->createStandardContextMenu(); }, "Paste puzzle");
   QVERIFY(cellMenu.standard.contains("&Paste\tCtrl+V"));
-  const QStringList gained = {"Paste puzzle\tCtrl+Shift+V", "Copy puzzle\tCtrl+Shift+C"};
+  const QStringList gained = {"Paste puzzle\tCtrl+Shift+V", "Copy puzzle\tCtrl+Shift+C",
+                              "Open puzzle\u2026\tCtrl+O"};
   QCOMPARE(cellMenu.entries, cellMenu.standard + gained);
   QCOMPARE(CellTexts(*form_), CellList(kRuledPuzzle));
 
@@ -504,7 +505,7 @@ void TPuzzleInOutTest::whileARunLastsCellsTakeNoPuzzle() {
   form_->ButtonEKKINISI->click();
   QTRY_VERIFY_WITH_TIMEOUT(!Running(*form_), 10000);
   QCOMPARE(EnabledEntries(*form_),
-           (QStringList{"Paste puzzle", "Copy puzzle", "Save report\u2026"}));
+           (QStringList{"Paste puzzle", "Copy puzzle", "Open puzzle\u2026", "Save report\u2026"}));
   // After the stop the report is saved as the box shows it, and the cells take puzzles again.
   QVERIFY(form_->SaveReport(dir_.filePath("stopped.txt"), TReportEncoding::Utf8));
   QFile saved(dir_.filePath("stopped.txt"));

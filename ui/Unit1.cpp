@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include <unistd.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -51,6 +52,8 @@ constexpr int kProgressIntervalMs = 250;
 
 constexpr const char* kUtf8Filter = "UTF-8 text (*.txt)";
 constexpr const char* kWindows1253Filter = "Windows-1253 text (*.txt)";
+constexpr const char* kPuzzleFilter = "Puzzles (*.txt *.sdk *.sudoku)";
+constexpr const char* kAnyFileFilter = "All files (*)";
 
 // A local file among the URLs of a drop; empty if none.
 QString DroppedFile(const QMimeData& data) {
@@ -109,6 +112,8 @@ void TForm1::CreateActions() {
       action("Paste puzzle", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), &TForm1::PastePuzzle);
   copyPuzzle_ =
       action("Copy puzzle", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &TForm1::CopyPuzzle);
+  openPuzzle_ =
+      action("Open puzzle\u2026", QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::OpenPuzzle);
   saveReport_ =
       action("Save report\u2026", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::SaveReportAs);
 
@@ -128,7 +133,7 @@ void TForm1::CreateActions() {
   };
   for (QLineEdit* cell : Edit) {
     extendMenu(cell, [cell] { return cell->createStandardContextMenu(); },
-               {pastePuzzle_, copyPuzzle_});
+               {pastePuzzle_, copyPuzzle_, openPuzzle_});
     // A drop on a cell box is a drop on the window.
     cell->setAcceptDrops(false);
   }
@@ -245,22 +250,64 @@ bool TForm1::LoadPuzzleFile(const QString& path) {
     ShowMessage(QMessageBox::Warning, sudoku::UnreadableFileText(path, file.errorString()));
     return false;
   }
+  return LoadPuzzleDevice(file, path, false);
+}
+
+bool TForm1::LoadStandardInput() {
+  if (run_) return false;
+  QFile file;
+  if (!file.open(STDIN_FILENO, QIODevice::ReadOnly)) {
+    ShowMessage(QMessageBox::Warning, sudoku::UnreadableInputText(file.errorString()));
+    return false;
+  }
+  return LoadPuzzleDevice(file, QString(), true);
+}
+
+bool TForm1::LoadPuzzleDevice(QFile& file, const QString& path, bool standardInput) {
+  const auto unreadable = [&] {
+    ShowMessage(QMessageBox::Warning, standardInput
+                                          ? sudoku::UnreadableInputText(file.errorString())
+                                          : sudoku::UnreadableFileText(path, file.errorString()));
+    return false;
+  };
+  const auto tooLong = [&] {
+    ShowMessage(QMessageBox::Warning,
+                standardInput ? sudoku::InputTooLongText() : sudoku::FileTooLongText(path));
+    return false;
+  };
   // A pipe or a device has no size of its own: one byte past the limit tells.
   const qint64 limit = static_cast<qint64>(sudoku::kMaxPuzzleTextBytes);
-  if (file.size() > limit) {
-    ShowMessage(QMessageBox::Warning, sudoku::FileTooLongText(path));
-    return false;
+  if (file.size() > limit) return tooLong();
+  // A pipe may hand its bytes over in several parts.
+  QByteArray bytes;
+  while (bytes.size() <= limit) {
+    const QByteArray part = file.read(limit + 1 - bytes.size());
+    if (file.error() != QFileDevice::NoError) return unreadable();
+    if (part.isEmpty()) break;
+    bytes += part;
   }
-  const QByteArray bytes = file.read(limit + 1);
-  if (file.error() != QFileDevice::NoError) {
-    ShowMessage(QMessageBox::Warning, sudoku::UnreadableFileText(path, file.errorString()));
-    return false;
+  if (bytes.size() > limit) return tooLong();
+  return LoadPuzzleText(
+      standardInput ? QStringLiteral("the standard input") : QStringLiteral("'%1'").arg(path),
+      QString::fromUtf8(bytes));
+}
+
+void TForm1::OpenPuzzle() {
+  if (run_) return;
+  QString folder = openFolder_;
+  if (folder.isEmpty()) {
+    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(folder).exists()) folder = QDir::homePath();
   }
-  if (bytes.size() > limit) {
-    ShowMessage(QMessageBox::Warning, sudoku::FileTooLongText(path));
-    return false;
-  }
-  return LoadPuzzleText(QStringLiteral("'%1'").arg(path), QString::fromUtf8(bytes));
+  QFileDialog dialog(this, QStringLiteral("Open puzzle"), folder);
+  dialog.setObjectName("OpenPuzzleDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({kPuzzleFilter, kAnyFileFilter});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().front();
+  openFolder_ = QFileInfo(path).absolutePath();
+  LoadPuzzleFile(path);
 }
 
 void TForm1::CopyPuzzle() {
@@ -489,6 +536,7 @@ void TForm1::LockInput(bool locked) {
   stopKey_->setEnabled(locked);
   // The cells take no puzzle while a run lasts, and the report is still growing.
   pastePuzzle_->setEnabled(!locked);
+  openPuzzle_->setEnabled(!locked);
   saveReport_->setEnabled(!locked);
 }
 

@@ -19,6 +19,7 @@
 #include "ui/window_text.h"
 
 class QAction;
+class QFile;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -76,9 +77,13 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
   void PastePuzzle();
   // Ctrl+Shift+C: the cells onto the clipboard, as 81 digits or as the 81 texts (window_text.h).
   void CopyPuzzle();
-  // The first puzzle of a file, as a drop or the command line gives it; false when refused,
-  // which a message box has said.
+  // The first puzzle of a file, as a drop, the open dialog or the command line gives it; false
+  // when refused, which a message box has said.
   bool LoadPuzzleFile(const QString& path);
+  // The same for the standard input, read to its end (`sudoku -`).
+  bool LoadStandardInput();
+  // Ctrl+O: asks for a file, then LoadPuzzleFile.
+  void OpenPuzzle();
   // Ctrl+S: asks for a file and its encoding, then SaveReport.
   void SaveReportAs();
   // The report box's lines, written to path at once or not at all (an older file stays whole);
@@ -99,6 +104,8 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
 
   void CreateActions();
   bool LoadPuzzleText(const QString& source, const QString& text);
+  // source names the file in the messages; an open file of any kind, a pipe included.
+  bool LoadPuzzleDevice(QFile& file, const QString& source, bool standardInput);
   bool TakesDrop(const QMimeData& dropped) const;
 
   void StartRun();
@@ -120,6 +127,8 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
   QShortcut* stopKey_ = nullptr;
   QAction* pastePuzzle_ = nullptr;
   QAction* copyPuzzle_ = nullptr;
+  QAction* openPuzzle_ = nullptr;
   QAction* saveReport_ = nullptr;
   QString saveFolder_;  // where the last report went
+  QString openFolder_;  // where the last puzzle came from
 };

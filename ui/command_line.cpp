@@ -70,7 +70,8 @@ QString HelpText() {
   return QStringLiteral(
       "Usage: sudoku [OPTIONS] [FILE]\n"
       "Open the window of the Sudoku solver. With FILE, the first puzzle in it goes into the\n"
-      "cell boxes, as when the file is dropped onto the window.\n"
+      "cell boxes, as when the file is dropped onto the window; with -, the first puzzle of\n"
+      "the standard input, read to its end.\n"
       "\n"
       "FILE holds the puzzle row by row: 81 digits, '0' or '.' for an empty cell, on one line\n"
       "or on several, with blanks and the separators | - + between them; or the 81 cell texts\n"

@@ -14,7 +14,8 @@ inline constexpr int kExitUsage = 2;
 struct TCommandLine {
   enum class Action { Open, Help, Version, UsageError };
   Action action = Action::Open;
-  QString file;   // with Open: the file whose first puzzle goes into the cells, or empty
+  QString file;   // with Open: the file whose first puzzle goes into the cells ("-": the
+                  // standard input), or empty
   QString error;  // with UsageError
 };
 

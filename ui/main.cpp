@@ -45,7 +45,9 @@ int main(int argc, char* argv[]) {
   TForm1 Form1;
   ShowCentred(Form1);
   // Once the window shows, so that a message box about the file stands over it.
-  if (!command.file.isEmpty()) {
+  if (command.file == u"-") {
+    QTimer::singleShot(0, &Form1, [&Form1] { Form1.LoadStandardInput(); });
+  } else if (!command.file.isEmpty()) {
     QTimer::singleShot(0, &Form1, [&Form1, &command] { Form1.LoadPuzzleFile(command.file); });
   }
   return application.exec();

@@ -107,6 +107,15 @@ QString FileTooLongText(const QString& path) {
       .arg(kMaxPuzzleTextBytes);
 }
 
+QString UnreadableInputText(const QString& reason) {
+  return QStringLiteral("The standard input cannot be read: %1.").arg(reason);
+}
+
+QString InputTooLongText() {
+  return QStringLiteral("The standard input holds more than the %1 bytes that a puzzle may take.")
+      .arg(kMaxPuzzleTextBytes);
+}
+
 TPuzzleCopy PuzzleCopyText(const QStringList& cells) {
   TPuzzleCopy copy;
   for (const QString& cell : cells) {

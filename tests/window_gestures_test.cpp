@@ -1,0 +1,243 @@
+// The window's gestures beyond its controls: a puzzle opened from a file (the dialog, Ctrl+O, the
+// cell menu) or read from the standard input.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "tests/support/puzzles.h"
+#include "tests/support/window.h"
+#include "ui/Unit1.h"
+
+using namespace sudoku;
+using namespace sudoku::test;
+
+namespace {
+
+const QString kForms =
+    "A puzzle is written row by row: 81 digits, '0' or '.' for an empty cell, on one line or on "
+    "several (9 rows, or 13 lines with the rules between the blocks), with blanks and the "
+    "separators | - + anywhere between them; or the 81 texts of the cells on one line, "
+    "separated by commas.";
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The window's own entry of that text, in the cell boxes' context menu and for its key.
+QAction* Entry(const QWidget& window, const QString& text) {
+  for (QAction* action : window.actions()) {
+    if (action->text() == text) return action;
+  }
+  return nullptr;
+}
+
+// What the open dialog showed, once it has been answered.
+struct TDialogSeen {
+  bool shown = false;
+  QStringList filters;
+  QString folder;
+};
+
+// Does the action, answering the open dialog it brings up with the file (none: cancels it).
+TDialogSeen AnswerOpenDialog(const std::function<void()>& action, const QString& path) {
+  TDialogSeen seen;
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    answer.stop();
+    seen = {true, dialog->nameFilters(), dialog->directory().absolutePath()};
+    QCOMPARE(dialog->objectName(), QString("OpenPuzzleDialog"));
+    if (path.isEmpty()) {
+      dialog->reject();
+    } else {
+      dialog->selectFile(path);
+      static_cast<QDialog*>(dialog)->accept();
+    }
+  });
+  answer.start();
+  action();
+  return seen;
+}
+
+// Standard input taken from a file for the lifetime of the object.
+class TStandardInput {
+ public:
+  explicit TStandardInput(const QString& path)
+      : saved_(dup(STDIN_FILENO)), fd_(open(path.toLocal8Bit().constData(), O_RDONLY)) {
+    if (fd_ >= 0) dup2(fd_, STDIN_FILENO);
+  }
+  ~TStandardInput() {
+    dup2(saved_, STDIN_FILENO);
+    close(saved_);
+    if (fd_ >= 0) close(fd_);
+  }
+  TStandardInput(const TStandardInput&) = delete;
+  TStandardInput& operator=(const TStandardInput&) = delete;
+
+ private:
+  int saved_;
+  int fd_;
+};
+
+}  // namespace
+
+class TGesturesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup() { form_.reset(); }
+
+  void openLoadsTheFirstPuzzleOfTheFileChosen_data();
+  void openLoadsTheFirstPuzzleOfTheFileChosen();
+  void openRefusesAsADropDoes();
+  void openIsGreyedWhileARunLasts();
+  void standardInput_data();
+  void standardInput();
+
+ private:
+  std::unique_ptr<TForm1> form_;
+  QTemporaryDir dir_;
+};
+
+void TGesturesTest::init() {
+  form_ = std::make_unique<TForm1>();
+  ShowCentred(*form_);
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void TGesturesTest::openLoadsTheFirstPuzzleOfTheFileChosen_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("Ctrl+O in a cell") << "key";
+  QTest::newRow("cell menu") << "menu";
+}
+
+void TGesturesTest::openLoadsTheFirstPuzzleOfTheFileChosen() {
+  QFETCH(QString, how);
+  const QString path = dir_.filePath("two.sdk");
+  Write(path, "# two puzzles\n" + QByteArray::fromStdString(kRowOneEmptied) + "\n" +
+                  QByteArray(kSolved.data(), static_cast<qsizetype>(kSolved.size())) + "\n");
+  form_->Memo1->setPlainText("an earlier report");
+  QLineEdit* cell = form_->Edit[40];
+  cell->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), cell);
+  QAction* entry = Entry(*form_, "Open puzzle\u2026");
+  QVERIFY(entry != nullptr);
+  QCOMPARE(entry->shortcut().toString(), QString("Ctrl+O"));
+  const auto open = [how, cell, entry] {
+    if (how == "key") {
+      QTest::keyClick(cell, Qt::Key_O, Qt::ControlModifier);
+    } else {
+      entry->trigger();  // as the cell's menu does
+    }
+  };
+  const TDialogSeen seen = AnswerOpenDialog(open, path);
+  QVERIFY(seen.shown);
+  QCOMPARE(seen.filters, (QStringList{"Puzzles (*.txt *.sdk *.sudoku)", "All files (*)"}));
+  QCOMPARE(CellTexts(*form_), CellList(kRowOneEmptied));
+  QCOMPARE(form_->Memo1->toPlainText(), QString("an earlier report"));
+  // The focus goes back to the cell as the window is active again (offscreen, nothing activates
+  // it after the dialog).
+  QCOMPARE(form_->focusWidget(), cell);
+
+  // The next dialog starts in the folder of the last file; cancelling it changes nothing.
+  SetCellTexts(*form_, CellList(kTwoSolutions));
+  const TDialogSeen again = AnswerOpenDialog([this] { form_->OpenPuzzle(); }, QString());
+  QVERIFY(again.shown);
+  QCOMPARE(again.folder, QDir(dir_.path()).absolutePath());
+  QCOMPARE(CellTexts(*form_), CellList(kTwoSolutions));
+}
+
+// The same reader and the same messages as a dropped file or `sudoku FILE`.
+void TGesturesTest::openRefusesAsADropDoes() {
+  const QString path = dir_.filePath("letters.txt");
+  Write(path, "5 3 . ?\n");
+  SetCellTexts(*form_, CellList(kTwoSolutions));
+  std::vector<TMessageSeen> boxes;
+  const TDialogSeen seen = AnswerOpenDialog(
+      [this, &boxes] { boxes = AnswerMessageBoxes([this] { form_->OpenPuzzle(); }); }, path);
+  QVERIFY(seen.shown);
+  QCOMPARE(boxes.size(), std::size_t{1});
+  QCOMPARE(boxes[0].text, "No puzzle in '" + path +
+                              "': line 1, character 7: '?' is neither a digit, '.', a blank "
+                              "nor one of the separators | - +.\n\n" +
+                              kForms);
+  QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+  QCOMPARE(CellTexts(*form_), CellList(kTwoSolutions));
+}
+
+void TGesturesTest::openIsGreyedWhileARunLasts() {
+  QAction* open = Entry(*form_, "Open puzzle\u2026");
+  QVERIFY(open != nullptr);
+  QVERIFY(open->isEnabled());
+  form_->ButtonEKKINISI->click();  // every cell "0": a search without end
+  QVERIFY(Running(*form_));
+  QVERIFY(!open->isEnabled());
+  QTest::keyClick(form_.get(), Qt::Key_O, Qt::ControlModifier);
+  form_->OpenPuzzle();
+  QTest::qWait(50);
+  QVERIFY(QApplication::activeModalWidget() == nullptr);  // no dialog
+  form_->ButtonEKKINISI->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!Running(*form_), 10000);
+  QVERIFY(open->isEnabled());
+}
+
+void TGesturesTest::standardInput_data() {
+  QTest::addColumn<QByteArray>("input");
+  QTest::addColumn<QStringList>("cells");  // empty: refused, with the message
+  QTest::addColumn<QString>("message");
+  const QByteArray comments =
+      QByteArray("# a comment line of the standard input\n").repeated(20000);
+  QTest::newRow("a puzzle line") << QByteArray::fromStdString(kRowOneEmptied + "\n")
+                                 << CellList(kRowOneEmptied) << QString();
+  QTest::newRow("after 800 kB of comments")
+      << comments + QByteArray(kSolved.data(), static_cast<qsizetype>(kSolved.size()))
+      << CellList(kSolved) << QString();
+  QTest::newRow("nothing") << QByteArray() << QStringList()
+                           << "No puzzle in the standard input: no text at all.\n\n" + kForms;
+  QTest::newRow("over 1 MiB") << comments + comments << QStringList()
+                              << "The standard input holds more than the 1048576 bytes that a "
+                                 "puzzle may take.";
+}
+
+// `sudoku -`: the standard input, read to its end, as a file is.
+void TGesturesTest::standardInput() {
+  QFETCH(QByteArray, input);
+  QFETCH(QStringList, cells);
+  QFETCH(QString, message);
+  const QString path = dir_.filePath("input.txt");
+  Write(path, input);
+  SetCellTexts(*form_, CellList(kTwoSolutions));
+  TStandardInput redirected(path);
+  bool loaded = false;
+  const auto boxes = AnswerMessageBoxes([&] { loaded = form_->LoadStandardInput(); });
+  QCOMPARE(loaded, message.isEmpty());
+  if (message.isEmpty()) {
+    QCOMPARE(boxes.size(), std::size_t{0});
+    QCOMPARE(CellTexts(*form_), cells);
+  } else {
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(boxes[0].text, message);
+    QCOMPARE(CellTexts(*form_), CellList(kTwoSolutions));
+  }
+}
+
+QTEST_MAIN(TGesturesTest)
+#include "window_gestures_test.moc"
