@@ -1,14 +1,16 @@
 // The window's gestures beyond its controls: a puzzle opened from a file (the dialog, Ctrl+O, the
-// cell menu) or read from the standard input.
+// cell menu) or read from the standard input, and the undo of a whole-grid load.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -111,6 +113,10 @@ class TGesturesTest : public QObject {
   void openIsGreyedWhileARunLasts();
   void standardInput_data();
   void standardInput();
+  void undoGivesBackTheTextsBeforeALoad_data();
+  void undoGivesBackTheTextsBeforeALoad();
+  void undoIsOneStepAndOnlyForLoads();
+  void undoIsGreyedWhileARunLasts();
 
  private:
   std::unique_ptr<TForm1> form_;
@@ -237,6 +243,120 @@ void TGesturesTest::standardInput() {
     QCOMPARE(boxes[0].text, message);
     QCOMPARE(CellTexts(*form_), CellList(kTwoSolutions));
   }
+}
+
+namespace {
+
+// Texts no run takes, as typed.
+QStringList Typed() {
+  QStringList texts = CellList(kTwoSolutions);
+  texts[0] = " 7";
+  texts[1] = "abc";
+  texts[40] = "";
+  texts[80] = QString::fromUtf8("α");
+  return texts;
+}
+
+}  // namespace
+
+void TGesturesTest::undoGivesBackTheTextsBeforeALoad_data() {
+  QTest::addColumn<QString>("load");
+  QTest::addColumn<QString>("undo");
+  for (const char* load : {"preset", "paste", "drop", "open"}) {
+    for (const char* undo : {"Ctrl+Alt+Z", "menu"}) {
+      QTest::newRow(QByteArray(load).append(", ").append(undo).constData()) << load << undo;
+    }
+  }
+}
+
+// Each way of loading a whole grid can be taken back, by the key or the cell menu's entry, to the
+// texts typed before it.
+void TGesturesTest::undoGivesBackTheTextsBeforeALoad() {
+  QFETCH(QString, load);
+  QFETCH(QString, undo);
+  QAction* entry = Entry(*form_, "Undo puzzle load");
+  QVERIFY(entry != nullptr);
+  QCOMPARE(entry->shortcut().toString(), QString("Ctrl+Alt+Z"));
+  SetCellTexts(*form_, Typed());
+  QLineEdit* cell = form_->Edit[40];
+  cell->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), cell);
+  QVERIFY(!entry->isEnabled());  // nothing loaded yet
+
+  const QByteArray puzzle = QByteArray::fromStdString(kRowOneEmptied);
+  QStringList loaded = CellList(kRowOneEmptied);
+  if (load == "preset") {
+    form_->Button[13]->click();  // "10 1"
+    loaded = CellTexts(*form_);
+    QVERIFY(loaded != Typed());
+  } else if (load == "paste") {
+    QGuiApplication::clipboard()->setText(puzzle);
+    QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  } else if (load == "drop") {
+    QMimeData data;
+    data.setText(puzzle);
+    QVERIFY(DropOnto(*form_->Edit[3], data));
+    QTRY_COMPARE(CellTexts(*form_).first(), QString("0"));
+  } else {
+    const QString path = dir_.filePath("puzzle.txt");
+    Write(path, puzzle);
+    QVERIFY(form_->LoadPuzzleFile(path));
+  }
+  QCOMPARE(CellTexts(*form_), loaded);
+  QVERIFY(entry->isEnabled());
+
+  if (undo == "menu") {
+    entry->trigger();
+  } else {
+    QTest::keyClick(cell, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+  }
+  QCOMPARE(CellTexts(*form_), Typed());
+  QVERIFY(!entry->isEnabled());
+  QCOMPARE(form_->focusWidget(), cell);
+}
+
+void TGesturesTest::undoIsOneStepAndOnlyForLoads() {
+  QAction* entry = Entry(*form_, "Undo puzzle load");
+  SetCellTexts(*form_, Typed());
+  // A refused paste and Button19, which carries no puzzle, load nothing.
+  QGuiApplication::clipboard()->setText("no puzzle here");
+  QCOMPARE(AnswerMessageBoxes([this] { form_->PastePuzzle(); }).size(), std::size_t{1});
+  form_->Button[18]->click();
+  QVERIFY(!entry->isEnabled());
+  QCOMPARE(CellTexts(*form_), Typed());
+
+  form_->Button[13]->click();  // "10 1"
+  const QStringList first = CellTexts(*form_);
+  form_->Button[14]->click();  // "10 2"
+  form_->UndoPuzzleLoad();
+  QCOMPARE(CellTexts(*form_), first);
+  QVERIFY(!entry->isEnabled());
+  form_->UndoPuzzleLoad();  // one step only
+  QCOMPARE(CellTexts(*form_), first);
+
+  // Typing after a load does not stand in the way: the undo goes back to before the load.
+  form_->Button[14]->click();
+  form_->Edit[0]->setText("typed after");
+  form_->UndoPuzzleLoad();
+  QCOMPARE(CellTexts(*form_), first);
+}
+
+void TGesturesTest::undoIsGreyedWhileARunLasts() {
+  QAction* entry = Entry(*form_, "Undo puzzle load");
+  SetCellTexts(*form_, Typed());
+  form_->Button[13]->click();
+  SetCellTexts(*form_, QStringList(81, "0"));  // typed: an empty grid, a search without end
+  form_->ButtonEKKINISI->click();
+  QVERIFY(Running(*form_));
+  QVERIFY(!entry->isEnabled());
+  QTest::keyClick(form_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+  form_->UndoPuzzleLoad();
+  QCOMPARE(CellTexts(*form_), QStringList(81, "0"));
+  form_->ButtonEKKINISI->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!Running(*form_), 10000);
+  QVERIFY(entry->isEnabled());
+  QTest::keyClick(form_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+  QCOMPARE(CellTexts(*form_), Typed());
 }
 
 QTEST_MAIN(TGesturesTest)

@@ -377,7 +377,7 @@ void TPuzzleInOutTest::cellMenuKeepsItsEntriesAndGainsTheTwo() {
       cell, [cell] { return cell->createStandardContextMenu(); }, "Paste puzzle");
   QVERIFY(cellMenu.standard.contains("&Paste\tCtrl+V"));
   const QStringList gained = {"Paste puzzle\tCtrl+Shift+V", "Copy puzzle\tCtrl+Shift+C",
-                              "Open puzzle\u2026\tCtrl+O"};
+                              "Open puzzle\u2026\tCtrl+O", "Undo puzzle load\tCtrl+Alt+Z"};
   QCOMPARE(cellMenu.entries, cellMenu.standard + gained);
   QCOMPARE(CellTexts(*form_), CellList(kRuledPuzzle));
 

@@ -114,6 +114,10 @@ void TForm1::CreateActions() {
       action("Copy puzzle", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &TForm1::CopyPuzzle);
   openPuzzle_ =
       action("Open puzzle\u2026", QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::OpenPuzzle);
+  // Ctrl+Z stays each cell's own undo of its typing.
+  undoPuzzleLoad_ = action("Undo puzzle load", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z),
+                           &TForm1::UndoPuzzleLoad);
+  undoPuzzleLoad_->setEnabled(false);
   saveReport_ =
       action("Save report\u2026", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::SaveReportAs);
 
@@ -133,7 +137,7 @@ void TForm1::CreateActions() {
   };
   for (QLineEdit* cell : Edit) {
     extendMenu(cell, [cell] { return cell->createStandardContextMenu(); },
-               {pastePuzzle_, copyPuzzle_, openPuzzle_});
+               {pastePuzzle_, copyPuzzle_, openPuzzle_, undoPuzzleLoad_});
     // A drop on a cell box is a drop on the window.
     cell->setAcceptDrops(false);
   }
@@ -152,9 +156,27 @@ TForm1::~TForm1() = default;
 void TForm1::LoadPreset(std::string_view caption) {
   const sudoku::TPreset* preset = sudoku::FindPreset(caption);
   if (preset == nullptr) return;  // a caption missing from the table loads nothing
+  QStringList texts;
+  for (const char digit : preset->digits) texts << QString(QLatin1Char(digit));
+  LoadCells(texts);
+}
+
+void TForm1::LoadCells(const QStringList& texts) {
+  beforeLoad_.clear();
+  for (const QLineEdit* cell : Edit) beforeLoad_ << cell->text();
   for (std::size_t k = 0; k < Edit.size(); ++k) {
-    Edit[k]->setText(QString(QLatin1Char(preset->digits[k])));
+    Edit[k]->setText(texts.at(static_cast<qsizetype>(k)));
   }
+  undoPuzzleLoad_->setEnabled(!run_);
+}
+
+void TForm1::UndoPuzzleLoad() {
+  if (run_ || beforeLoad_.isEmpty()) return;
+  for (std::size_t k = 0; k < Edit.size(); ++k) {
+    Edit[k]->setText(beforeLoad_.at(static_cast<qsizetype>(k)));
+  }
+  beforeLoad_.clear();
+  undoPuzzleLoad_->setEnabled(false);
 }
 
 void TForm1::LoadPresetOfButton(int number) {
@@ -237,9 +259,9 @@ bool TForm1::LoadPuzzleText(const QString& source, const QString& text) {
     return false;
   }
   // Every box is written, as by a preset button; nothing else changes and the focus stays.
-  for (std::size_t k = 0; k < Edit.size(); ++k) {
-    Edit[k]->setText(QString::fromStdString(puzzle.cells[k]));
-  }
+  QStringList texts;
+  for (const std::string& cell : puzzle.cells) texts << QString::fromStdString(cell);
+  LoadCells(texts);
   return true;
 }
 
@@ -537,6 +559,7 @@ void TForm1::LockInput(bool locked) {
   // The cells take no puzzle while a run lasts, and the report is still growing.
   pastePuzzle_->setEnabled(!locked);
   openPuzzle_->setEnabled(!locked);
+  undoPuzzleLoad_->setEnabled(!locked && !beforeLoad_.isEmpty());
   saveReport_->setEnabled(!locked);
 }
 

@@ -84,6 +84,9 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
   bool LoadStandardInput();
   // Ctrl+O: asks for a file, then LoadPuzzleFile.
   void OpenPuzzle();
+  // Ctrl+Alt+Z: the 81 texts as they were before the last paste, drop, file or preset loaded
+  // a whole grid over them; one step, and not while a run lasts.
+  void UndoPuzzleLoad();
   // Ctrl+S: asks for a file and its encoding, then SaveReport.
   void SaveReportAs();
   // The report box's lines, written to path at once or not at all (an older file stays whole);
@@ -98,6 +101,8 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
 
  private:
   void LoadPreset(std::string_view caption);
+  // Writes every cell box, keeping their texts for UndoPuzzleLoad.
+  void LoadCells(const QStringList& texts);
   void LoadPresetOfButton(int number);
   void ShowError(const QString& message);
   void ShowMessage(QMessageBox::Icon icon, const QString& text);
@@ -128,6 +133,8 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
   QAction* pastePuzzle_ = nullptr;
   QAction* copyPuzzle_ = nullptr;
   QAction* openPuzzle_ = nullptr;
+  QAction* undoPuzzleLoad_ = nullptr;
+  QStringList beforeLoad_;  // empty: nothing to undo
   QAction* saveReport_ = nullptr;
   QString saveFolder_;  // where the last report went
   QString openFolder_;  // where the last puzzle came from
