@@ -29,10 +29,10 @@ using namespace sudoku::test;
 namespace {
 
 const QString kForms =
-    "A puzzle is written row by row: 81 digits, '0' or '.' for an empty cell, on one line or on "
-    "several (9 rows, or 13 lines with the rules between the blocks), with blanks and the "
-    "separators | - + anywhere between them; or the 81 texts of the cells on one line, "
-    "separated by commas.";
+    "A puzzle is written row by row: 81 digits, '0', '.', '*', '_' or 'x' for an empty cell, on "
+    "one line or on several (9 rows, or 13 lines with the rules between the blocks, under a "
+    "title if you like), with blanks, the separators | - + and box-drawing lines anywhere "
+    "between them; or the 81 texts of the cells on one line, separated by commas.";
 
 void Write(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -182,8 +182,9 @@ void TGesturesTest::openRefusesAsADropDoes() {
   QVERIFY(seen.shown);
   QCOMPARE(boxes.size(), std::size_t{1});
   QCOMPARE(boxes[0].text, "No puzzle in '" + path +
-                              "': line 1, character 7: '?' is neither a digit, '.', a blank "
-                              "nor one of the separators | - +.\n\n" +
+                              "': line 1, character 7: '?' is neither a digit, a mark for an "
+                              "empty cell (. * _ x), a blank nor a separator (| - + or a "
+                              "box-drawing line).\n\n" +
                               kForms);
   QCOMPARE(boxes[0].icon, QMessageBox::Warning);
   QCOMPARE(CellTexts(*form_), CellList(kTwoSolutions));

@@ -15,10 +15,10 @@ constexpr qsizetype kLongestQuoted = 60;
 constexpr qsizetype kQuotedStart = 40;
 
 constexpr const char* kPuzzleForms =
-    "A puzzle is written row by row: 81 digits, '0' or '.' for an empty cell, on one line or on "
-    "several (9 rows, or 13 lines with the rules between the blocks), with blanks and the "
-    "separators | - + anywhere between them; or the 81 texts of the cells on one line, "
-    "separated by commas.";
+    "A puzzle is written row by row: 81 digits, '0', '.', '*', '_' or 'x' for an empty cell, on "
+    "one line or on several (9 rows, or 13 lines with the rules between the blocks, under a "
+    "title if you like), with blanks, the separators | - + and box-drawing lines anywhere "
+    "between them; or the 81 texts of the cells on one line, separated by commas.";
 
 // Characters, counting a surrogate pair as one.
 qsizetype Characters(const QString& text) {
