@@ -1,5 +1,6 @@
 // The window's gestures beyond its controls: a puzzle opened from a file (the dialog, Ctrl+O, the
-// cell menu) or read from the standard input, and the undo of a whole-grid load.
+// cell menu) or read from the standard input, the undo of a whole-grid load, and the save, greyed
+// while there is no report, whose dialog offers the encoding chosen last.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -117,6 +119,8 @@ class TGesturesTest : public QObject {
   void undoGivesBackTheTextsBeforeALoad();
   void undoIsOneStepAndOnlyForLoads();
   void undoIsGreyedWhileARunLasts();
+  void saveIsGreyedWhileTheReportBoxIsEmpty();
+  void saveDialogOffersTheEncodingChosenLast();
 
  private:
   std::unique_ptr<TForm1> form_;
@@ -124,6 +128,13 @@ class TGesturesTest : public QObject {
 };
 
 void TGesturesTest::init() {
+  // The settings must be the build tree's (XDG_CONFIG_HOME, set where the test is registered),
+  // never the user's; each case starts without any.
+  const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  QVERIFY2(!config.isEmpty(), "XDG_CONFIG_HOME is not set");
+  QSettings settings(QStringLiteral(SUDOKU_APP_ID));
+  QVERIFY2(settings.fileName().startsWith(config), qPrintable(settings.fileName()));
+  settings.clear();
   form_ = std::make_unique<TForm1>();
   ShowCentred(*form_);
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
@@ -358,6 +369,97 @@ void TGesturesTest::undoIsGreyedWhileARunLasts() {
   QVERIFY(entry->isEnabled());
   QTest::keyClick(form_.get(), Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
   QCOMPARE(CellTexts(*form_), Typed());
+}
+
+namespace {
+
+// Does the action, answering the save dialog it brings up with the file and the filter at the
+// index given; the filter the dialog had chosen when it came up, or "(no dialog)".
+QString AnswerSaveDialog(const std::function<void()>& action, const QString& path, int filter) {
+  QString preselected = "(no dialog)";
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    answer.stop();
+    preselected = dialog->selectedNameFilter();
+    dialog->selectNameFilter(dialog->nameFilters().value(filter));
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  answer.start();
+  action();
+  QTest::qWait(20);  // a dialog that was to come has come
+  return preselected;
+}
+
+QByteArray Read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+}  // namespace
+
+// Ctrl+S before any run used to write an empty file.
+void TGesturesTest::saveIsGreyedWhileTheReportBoxIsEmpty() {
+  QAction* save = Entry(*form_, "Save report\u2026");
+  QVERIFY(save != nullptr);
+  QVERIFY(!save->isEnabled());
+  const QString path = dir_.filePath("empty.txt");
+  const auto ctrlS = [this] { QTest::keyClick(form_->Memo1, Qt::Key_S, Qt::ControlModifier); };
+  QCOMPARE(AnswerSaveDialog(ctrlS, path, 0), QString("(no dialog)"));
+  form_->SaveReportAs();
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+  QVERIFY(!QFile::exists(path));
+
+  // Text typed into the box is a report to keep, as before.
+  form_->Memo1->setFocus();
+  QTest::keyClicks(form_->Memo1, "notes");
+  QVERIFY(save->isEnabled());
+  form_->Memo1->clear();
+  QVERIFY(!save->isEnabled());
+
+  form_->Button[13]->click();  // "10 1"
+  QVERIFY(RunToEnd(*form_));
+  QVERIFY(save->isEnabled());
+  SetCellTexts(*form_, QStringList(81, "0"));  // a search without end
+  form_->ButtonEKKINISI->click();
+  QVERIFY(Running(*form_));
+  QVERIFY(!save->isEnabled());
+  form_->ButtonEKKINISI->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!Running(*form_), 10000);
+  QVERIFY(save->isEnabled());
+  QCOMPARE(AnswerSaveDialog(ctrlS, path, 0), QString("UTF-8 text (*.txt)"));
+  QCOMPARE(Read(path), form_->Memo1->toPlainText().toUtf8() + "\n");
+}
+
+// The encoding chosen in the save dialog is offered first the next time, by this window and by
+// the next one, as after the program has started again.
+void TGesturesTest::saveDialogOffersTheEncodingChosenLast() {
+  form_->Button[13]->click();
+  QVERIFY(RunToEnd(*form_));
+  const QString utf8 = "UTF-8 text (*.txt)";
+  const QString windows1253 = "Windows-1253 text (*.txt)";
+  // A new file each time: the dialog would ask before replacing one.
+  int saves = 0;
+  const auto save = [this] { form_->SaveReportAs(); };
+  const auto next = [this, &saves] { return dir_.filePath(QString("report%1.txt").arg(++saves)); };
+  QCOMPARE(AnswerSaveDialog(save, next(), 1), utf8);  // nothing chosen before
+  const QByteArray cp1253 = Read(dir_.filePath("report1.txt"));
+  QVERIFY(!cp1253.isEmpty());
+  QVERIFY(!cp1253.isValidUtf8());  // Greek capitals in the code page
+  QCOMPARE(AnswerSaveDialog(save, next(), 1), windows1253);
+  QCOMPARE(Read(dir_.filePath("report2.txt")), cp1253);
+
+  form_ = std::make_unique<TForm1>();
+  ShowCentred(*form_);
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  form_->Button[13]->click();
+  QVERIFY(RunToEnd(*form_));
+  QCOMPARE(AnswerSaveDialog(save, next(), 0), windows1253);
+  QCOMPARE(Read(dir_.filePath("report3.txt")), form_->Memo1->toPlainText().toUtf8() + "\n");
+  QCOMPARE(AnswerSaveDialog(save, next(), 0), utf8);
 }
 
 QTEST_MAIN(TGesturesTest)

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QUrl>
@@ -52,6 +53,10 @@ constexpr int kProgressIntervalMs = 250;
 
 constexpr const char* kUtf8Filter = "UTF-8 text (*.txt)";
 constexpr const char* kWindows1253Filter = "Windows-1253 text (*.txt)";
+// The settings' key for the encoding of the last report saved, and its values.
+constexpr const char* kEncodingKey = "save/encoding";
+constexpr const char* kUtf8Name = "utf-8";
+constexpr const char* kWindows1253Name = "windows-1253";
 constexpr const char* kPuzzleFilter = "Puzzles (*.txt *.sdk *.sudoku)";
 constexpr const char* kAnyFileFilter = "All files (*)";
 
@@ -142,6 +147,10 @@ void TForm1::CreateActions() {
     cell->setAcceptDrops(false);
   }
   extendMenu(Memo1, [this] { return Memo1->createStandardContextMenu(); }, {saveReport_});
+  // An empty box has no report to save. The box gets a new document for each run; the signal
+  // follows it.
+  connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm1::UpdateSaveReport);
+  UpdateSaveReport();
   for (QPlainTextEdit* memo : {Memo1, MemoPERIGRAFI, MemoSima}) {
     memo->setAcceptDrops(false);
     memo->viewport()->setAcceptDrops(false);
@@ -375,7 +384,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 // ---- The report saved ----
 
 void TForm1::SaveReportAs() {
-  if (run_) return;
+  if (run_ || Memo1->document()->isEmpty()) return;
   QString folder = saveFolder_;
   if (folder.isEmpty()) {
     folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -385,15 +394,18 @@ void TForm1::SaveReportAs() {
   dialog.setObjectName("SaveReportDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters({kUtf8Filter, kWindows1253Filter});
-  dialog.selectNameFilter(kUtf8Filter);
+  QSettings settings(QStringLiteral(SUDOKU_APP_ID));
+  const bool lastWindows1253 = settings.value(kEncodingKey).toString() == kWindows1253Name;
+  dialog.selectNameFilter(lastWindows1253 ? kWindows1253Filter : kUtf8Filter);
   dialog.setDefaultSuffix(QStringLiteral("txt"));
   dialog.selectFile(QStringLiteral("sudoku-report.txt"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().front();
   saveFolder_ = QFileInfo(path).absolutePath();
-  SaveReport(path, dialog.selectedNameFilter() == kWindows1253Filter
-                       ? sudoku::TReportEncoding::Windows1253
-                       : sudoku::TReportEncoding::Utf8);
+  const bool windows1253 = dialog.selectedNameFilter() == kWindows1253Filter;
+  settings.setValue(kEncodingKey, windows1253 ? kWindows1253Name : kUtf8Name);
+  SaveReport(path,
+             windows1253 ? sudoku::TReportEncoding::Windows1253 : sudoku::TReportEncoding::Utf8);
 }
 
 bool TForm1::SaveReport(const QString& path, sudoku::TReportEncoding encoding) {
@@ -560,7 +572,11 @@ void TForm1::LockInput(bool locked) {
   pastePuzzle_->setEnabled(!locked);
   openPuzzle_->setEnabled(!locked);
   undoPuzzleLoad_->setEnabled(!locked && !beforeLoad_.isEmpty());
-  saveReport_->setEnabled(!locked);
+  saveReport_->setEnabled(!locked && !Memo1->document()->isEmpty());
+}
+
+void TForm1::UpdateSaveReport() {
+  saveReport_->setEnabled(!run_ && !Memo1->document()->isEmpty());
 }
 
 void TForm1::ShowError(const QString& message) {

@@ -87,7 +87,8 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
   // Ctrl+Alt+Z: the 81 texts as they were before the last paste, drop, file or preset loaded
   // a whole grid over them; one step, and not while a run lasts.
   void UndoPuzzleLoad();
-  // Ctrl+S: asks for a file and its encoding, then SaveReport.
+  // Ctrl+S: asks for a file and its encoding, then SaveReport. Greyed while the report box is
+  // empty; the dialog offers the encoding chosen last, kept in the settings.
   void SaveReportAs();
   // The report box's lines, written to path at once or not at all (an older file stays whole);
   // false when refused or failed, which a message box has said. Not while a run lasts.
@@ -120,6 +121,7 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
   void ShowSolutionsSoFar();
   void EndRun(const QString& error);
   void LockInput(bool locked);
+  void UpdateSaveReport();
 
   std::unique_ptr<sudoku::TBackgroundRun> run_;
   bool pressedToStop_ = false;  // the start button went down while a run lasted

@@ -85,7 +85,21 @@ QString HelpText() {
       "Qt's own options work as in every Qt program, such as -platform NAME, -style NAME,\n"
       "-reverse and, on X11, -display DISPLAY.\n"
       "\n"
-      "Exit status: 0 once the window is closed, 2 for a usage error.\n");
+      "Exit status: 0 once the window is closed, 1 when it cannot open (no display),\n"
+      "2 for a usage error.\n");
+}
+
+QString NoDisplayText(const QString& display, const QString& waylandDisplay) {
+  QStringList set;
+  if (!display.isEmpty()) set << QStringLiteral("DISPLAY=%1").arg(display);
+  if (!waylandDisplay.isEmpty()) set << QStringLiteral("WAYLAND_DISPLAY=%1").arg(waylandDisplay);
+  if (set.isEmpty()) {
+    return QStringLiteral(
+        "sudoku: the window cannot open: there is no display (DISPLAY and WAYLAND_DISPLAY are "
+        "unset).\n");
+  }
+  return QStringLiteral("sudoku: the window cannot open: no display could be reached (%1).\n")
+      .arg(set.join(QStringLiteral(", ")));
 }
 
 }  // namespace sudoku::window

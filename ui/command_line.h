@@ -9,6 +9,7 @@
 namespace sudoku::window {
 
 inline constexpr int kExitOk = 0;
+inline constexpr int kExitNoDisplay = 1;
 inline constexpr int kExitUsage = 2;
 
 struct TCommandLine {
@@ -23,5 +24,9 @@ struct TCommandLine {
 TCommandLine ReadCommandLine(const QStringList& arguments);
 
 QString HelpText();
+
+// The one line on standard error when the window cannot open, as without a display: what the
+// display variables hold (empty: unset).
+QString NoDisplayText(const QString& display, const QString& waylandDisplay);
 
 }  // namespace sudoku::window
