@@ -57,6 +57,14 @@ struct TDialogSeen {
   QString folder;
 };
 
+// Chooses the file in a file dialog. Once its name box has the focus, selectFile leaves the box
+// as it is; the path then goes into the box, as if typed.
+void ChooseFile(QFileDialog& dialog, const QString& path) {
+  dialog.selectFile(path);
+  if (dialog.selectedFiles() == QStringList{path}) return;
+  if (auto* name = dialog.findChild<QLineEdit*>("fileNameEdit")) name->setText(path);
+}
+
 // Does the action, answering the open dialog it brings up with the file (none: cancels it).
 TDialogSeen AnswerOpenDialog(const std::function<void()>& action, const QString& path) {
   TDialogSeen seen;
@@ -65,15 +73,15 @@ TDialogSeen AnswerOpenDialog(const std::function<void()>& action, const QString&
   QObject::connect(&answer, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) return;
-    answer.stop();
-    seen = {true, dialog->nameFilters(), dialog->directory().absolutePath()};
+    if (!seen.shown) seen = {true, dialog->nameFilters(), dialog->directory().absolutePath()};
     QCOMPARE(dialog->objectName(), QString("OpenPuzzleDialog"));
     if (path.isEmpty()) {
+      answer.stop();
       dialog->reject();
-    } else {
-      dialog->selectFile(path);
-      static_cast<QDialog*>(dialog)->accept();
+      return;
     }
+    ChooseFile(*dialog, path);
+    static_cast<QDialog*>(dialog)->accept();  // the timer comes again if the dialog stays
   });
   answer.start();
   action();
@@ -374,19 +382,25 @@ void TGesturesTest::undoIsGreyedWhileARunLasts() {
 namespace {
 
 // Does the action, answering the save dialog it brings up with the file and the filter at the
-// index given; the filter the dialog had chosen when it came up, or "(no dialog)".
+// index given (no file: cancels it); the filter the dialog had chosen when it came up, or
+// "(no dialog)".
 QString AnswerSaveDialog(const std::function<void()>& action, const QString& path, int filter) {
   QString preselected = "(no dialog)";
   QTimer answer;
   answer.setInterval(10);
+  int ticks = 0;
   QObject::connect(&answer, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) return;
-    answer.stop();
-    preselected = dialog->selectedNameFilter();
+    if (ticks++ == 0) preselected = dialog->selectedNameFilter();
+    if (path.isEmpty()) {
+      answer.stop();
+      dialog->reject();
+      return;
+    }
     dialog->selectNameFilter(dialog->nameFilters().value(filter));
-    dialog->selectFile(path);
-    static_cast<QDialog*>(dialog)->accept();
+    ChooseFile(*dialog, path);
+    static_cast<QDialog*>(dialog)->accept();  // the timer comes again if the dialog stays
   });
   answer.start();
   action();
@@ -435,31 +449,28 @@ void TGesturesTest::saveIsGreyedWhileTheReportBoxIsEmpty() {
 }
 
 // The encoding chosen in the save dialog is offered first the next time, by this window and by
-// the next one, as after the program has started again.
+// the next one, as after the program has started again; a cancelled dialog changes nothing.
 void TGesturesTest::saveDialogOffersTheEncodingChosenLast() {
-  form_->Button[13]->click();
-  QVERIFY(RunToEnd(*form_));
   const QString utf8 = "UTF-8 text (*.txt)";
   const QString windows1253 = "Windows-1253 text (*.txt)";
-  // A new file each time: the dialog would ask before replacing one.
-  int saves = 0;
   const auto save = [this] { form_->SaveReportAs(); };
-  const auto next = [this, &saves] { return dir_.filePath(QString("report%1.txt").arg(++saves)); };
-  QCOMPARE(AnswerSaveDialog(save, next(), 1), utf8);  // nothing chosen before
+  form_->Button[13]->click();
+  QVERIFY(RunToEnd(*form_));
+  QCOMPARE(AnswerSaveDialog(save, dir_.filePath("report1.txt"), 1), utf8);  // none chosen before
   const QByteArray cp1253 = Read(dir_.filePath("report1.txt"));
   QVERIFY(!cp1253.isEmpty());
   QVERIFY(!cp1253.isValidUtf8());  // Greek capitals in the code page
-  QCOMPARE(AnswerSaveDialog(save, next(), 1), windows1253);
-  QCOMPARE(Read(dir_.filePath("report2.txt")), cp1253);
+  QCOMPARE(AnswerSaveDialog(save, QString(), 0), windows1253);
 
   form_ = std::make_unique<TForm1>();
   ShowCentred(*form_);
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   form_->Button[13]->click();
   QVERIFY(RunToEnd(*form_));
-  QCOMPARE(AnswerSaveDialog(save, next(), 0), windows1253);
-  QCOMPARE(Read(dir_.filePath("report3.txt")), form_->Memo1->toPlainText().toUtf8() + "\n");
-  QCOMPARE(AnswerSaveDialog(save, next(), 0), utf8);
+  QCOMPARE(AnswerSaveDialog(save, dir_.filePath("report2.txt"), 0), windows1253);
+  QCOMPARE(Read(dir_.filePath("report2.txt")), form_->Memo1->toPlainText().toUtf8() + "\n");
+  QCOMPARE(AnswerSaveDialog(save, QString(), 1), utf8);
+  QCOMPARE(AnswerSaveDialog(save, QString(), 1), utf8);
 }
 
 QTEST_MAIN(TGesturesTest)
