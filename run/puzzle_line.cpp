@@ -139,8 +139,7 @@ TPuzzleLine ReadPuzzleLine(std::string_view line) {
 
 namespace {
 
-// One line of a grid read: its cells added to those of the lines before it, or the reason it is
-// not part of a grid.
+// A grid read from a line on: found, or the cells it had and why it is no puzzle.
 struct TGridRead {
   bool found = false;
   bool wrongCharacter = false;  // the error is a character no grid has
