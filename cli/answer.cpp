@@ -43,7 +43,7 @@ bool TAnswer::Answer(std::string_view line, bool tooLong, TStreamReport& report,
 // number of solutions. A grid complete before the search is its own one solution, as the search
 // would find it; with the search switched off, the count of an incomplete grid is unknown.
 void TAnswer::WriteSummary(const TCellValues& values, const TRunSummary& s, TStreamReport& report) {
-  char line[81 + 3 * 21 + 1];
+  char line[81 + 3 * 21 + 2];
   std::size_t n = 0;
   for (const std::int8_t value : values) {
     line[n++] = value == 0 ? '.' : static_cast<char>('0' + value);
@@ -54,6 +54,7 @@ void TAnswer::WriteSummary(const TCellValues& values, const TRunSummary& s, TStr
     n = static_cast<std::size_t>(std::to_chars(line + n, line + sizeof line, number).ptr - line);
   }
   if (!s.Searched && s.FilledCount < 81) line[n - 1] = '-';
+  if (s.LimitReached) line[n++] = '+';  // at least this many
   line[n++] = '\n';
   report.WriteRaw(std::string_view(line, n));
 }
@@ -62,11 +63,16 @@ void TAnswer::Run(const TCellValues& values, TStreamReport& report, int threads)
   if (o_.summary) {
     TNullReport none;
     const TRunSummary s = SolveRun(
-        values, o_.run, none, TSearchLimits{.maxPrinted = 0, .stop = &stop_, .threads = threads});
+        values, o_.run, none,
+        TSearchLimits{
+            .maxPrinted = 0, .stop = &stop_, .threads = threads, .maxSolutions = o_.limit});
     if (!stop_.load()) WriteSummary(values, s, report);
   } else {
     SolveRun(values, o_.run, report,
-             TSearchLimits{.maxPrinted = o_.maxPrinted, .stop = &stop_, .threads = threads});
+             TSearchLimits{.maxPrinted = o_.maxPrinted,
+                           .stop = &stop_,
+                           .threads = threads,
+                           .maxSolutions = o_.limit});
   }
 }
 
