@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "cli/input.h"
 #include "run/puzzle_line.h"
@@ -14,29 +15,18 @@ TAnswer::TAnswer(const TCliOptions& options, const std::atomic<bool>& stop)
 
 bool TAnswer::Answer(std::string_view line, bool tooLong, TStreamReport& report,
                      std::string& refused, int threads) {
+  static_assert(kMaxLineBytes == kMaxPuzzleTextBytes, "one limit, one message");
   if (tooLong) {
-    refused = "not a puzzle: longer than " + std::to_string(kMaxLineBytes) + " bytes";
+    refused = LongLineMessage();
     return false;
   }
-  if (const std::optional<TCellValues> values = ReadDigitLine(line)) {
-    Run(*values, report, threads);
+  TLineValues read = ReadLineValues(line);
+  if (read.values) {
+    Run(*read.values, report, threads);
     return true;
   }
-  const TPuzzleLine puzzle = ReadPuzzleLine(line);
-  if (puzzle.kind == TPuzzleLine::Kind::Skip) return true;
-  if (puzzle.kind == TPuzzleLine::Kind::NotPuzzle) {
-    refused = puzzle.error;
-    return false;
-  }
-  std::optional<TCellValues> values;
-  try {
-    values = ParseCellValues(puzzle.cells);
-  } catch (const EConvertError& error) {
-    refused = error.Message();
-    return false;
-  }
-  Run(*values, report, threads);
-  return true;
+  refused = std::move(read.error);
+  return read.skip;
 }
 
 // The cells ('.' for empty), the givens, the cells filled after the basic technique and the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace sudoku {
 namespace {
@@ -167,6 +168,32 @@ TPuzzleText ReadPuzzleText(std::string_view text) {
     result.error = Cells(count) + ", expected 81";
   }
   return result;
+}
+
+TLineValues ReadLineValues(std::string_view line) {
+  TLineValues read;
+  if (line.size() > kMaxPuzzleTextBytes) {
+    read.error = LongLineMessage();
+    return read;
+  }
+  if ((read.values = ReadDigitLine(line))) return read;
+  const TPuzzleLine puzzle = ReadPuzzleLine(line);
+  if (puzzle.kind == TPuzzleLine::Kind::Skip) {
+    read.skip = true;
+  } else if (puzzle.kind == TPuzzleLine::Kind::NotPuzzle) {
+    read.error = puzzle.error;
+  } else {
+    try {
+      read.values = ParseCellValues(puzzle.cells);
+    } catch (const EConvertError& error) {
+      read.error = error.Message();
+    }
+  }
+  return read;
+}
+
+std::string LongLineMessage() {
+  return "not a puzzle: longer than " + std::to_string(kMaxPuzzleTextBytes) + " bytes";
 }
 
 }  // namespace sudoku
