@@ -1,7 +1,6 @@
 // The depth-first search over an engine's states, shared by the engines.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -79,6 +78,12 @@ class Driver {
     if (pool_) pool_->stopped = true;
   }
 
+  // No std::min here: the lane engine builds this header for a wider instruction set, and must
+  // share no template instantiation with the other files.
+  std::int64_t UpToLimit(std::int64_t count) const {
+    return count < limits_.maxSolutions ? count : limits_.maxSolutions;
+  }
+
   // Solutions still wanted before the limit: a count of the last cells may stop there.
   std::int64_t Wanted() const { return limits_.maxSolutions - result_.SolutionCount; }
 
@@ -90,8 +95,7 @@ class Driver {
       Flush();
       if (pool_->stopped.load(std::memory_order_relaxed)) result_.Stopped = true;
     } else if (limits_.progress != nullptr) {
-      limits_.progress->store(std::min(result_.SolutionCount, limits_.maxSolutions),
-                              std::memory_order_relaxed);
+      limits_.progress->store(UpToLimit(result_.SolutionCount), std::memory_order_relaxed);
     }
     if (limits_.stop != nullptr && limits_.stop->load(std::memory_order_relaxed)) {
       result_.Stopped = true;
@@ -458,7 +462,7 @@ class Driver {
     }
     if (limits_.progress != nullptr) {
       std::int64_t shown = limits_.progress->load(std::memory_order_relaxed);
-      const std::int64_t upTo = std::min(total, limits_.maxSolutions);
+      const std::int64_t upTo = UpToLimit(total);
       while (shown < upTo && !limits_.progress->compare_exchange_weak(shown, upTo)) {
       }
     }
