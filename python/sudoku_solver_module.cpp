@@ -78,10 +78,16 @@ unsigned Processors() {
 }
 
 std::vector<long long> CountMany(const py::iterable& many, long long limit, long long threads) {
-  std::vector<std::string> puzzles;
+  // Each str's own UTF-8 form, which Python keeps with it: no copy per puzzle. The objects are
+  // held, so that the forms live until the counts are done.
+  std::vector<py::object> held;
+  std::vector<const char*> puzzles;
   for (const py::handle puzzle : many) {
     if (!py::isinstance<py::str>(puzzle)) throw py::type_error("puzzles must be str");
-    puzzles.push_back(puzzle.cast<std::string>());
+    const char* utf8 = PyUnicode_AsUTF8AndSize(puzzle.ptr(), nullptr);
+    if (utf8 == nullptr) throw py::error_already_set();
+    held.push_back(py::reinterpret_borrow<py::object>(puzzle));
+    puzzles.push_back(utf8);
   }
   const long long wanted = Limit(limit);
   unsigned workers = Threads(threads);
@@ -98,7 +104,7 @@ std::vector<long long> CountMany(const py::iterable& many, long long limit, long
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
       for (std::size_t k; (k = next++) < puzzles.size();) {
-        counts[k] = sudoku_count(puzzles[k].c_str(), wanted, 1);
+        counts[k] = sudoku_count(puzzles[k], wanted, 1);
         if (counts[k] >= 0) continue;
         const std::lock_guard lock(mutex);
         if (k < failed) {
