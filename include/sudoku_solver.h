@@ -81,6 +81,7 @@ SUDOKU_SOLVER_API sudoku_stop* sudoku_stop_new(void);
 SUDOKU_SOLVER_API void sudoku_stop_raise(sudoku_stop* stop);
 /* Lowers the flag again, for the next report. */
 SUDOKU_SOLVER_API void sudoku_stop_lower(sudoku_stop* stop);
+/* Frees the flag; no report may be running under it any more. */
 SUDOKU_SOLVER_API void sudoku_stop_free(sudoku_stop* stop);
 
 enum sudoku_encoding {
