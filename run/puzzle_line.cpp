@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace sudoku {
@@ -320,6 +321,32 @@ TPuzzleText ReadPuzzleText(std::string_view text) {
   // The grid under a title is the better guess only when it has begun.
   result.error = titled.count > 0 ? titled.error : firstError;
   return result;
+}
+
+TLineValues ReadLineValues(std::string_view line) {
+  TLineValues read;
+  if (line.size() > kMaxPuzzleTextBytes) {
+    read.error = LongLineMessage();
+    return read;
+  }
+  if ((read.values = ReadDigitLine(line))) return read;
+  const TPuzzleLine puzzle = ReadPuzzleLine(line);
+  if (puzzle.kind == TPuzzleLine::Kind::Skip) {
+    read.skip = true;
+  } else if (puzzle.kind == TPuzzleLine::Kind::NotPuzzle) {
+    read.error = puzzle.error;
+  } else {
+    try {
+      read.values = ParseCellValues(puzzle.cells);
+    } catch (const EConvertError& error) {
+      read.error = error.Message();
+    }
+  }
+  return read;
+}
+
+std::string LongLineMessage() {
+  return "not a puzzle: longer than " + std::to_string(kMaxPuzzleTextBytes) + " bytes";
 }
 
 }  // namespace sudoku

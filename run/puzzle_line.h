@@ -27,6 +27,18 @@ TPuzzleLine ReadPuzzleLine(std::string_view line);
 // A text longer than this holds no puzzle worth reading; it is refused unread.
 inline constexpr std::size_t kMaxPuzzleTextBytes = std::size_t{1} << 20;
 
+// One line of input read as far as its cell values, as sudoku-report and the library read it:
+// nothing for a blank line or a comment, the values of a puzzle, or the message that refuses it.
+struct TLineValues {
+  bool skip = false;
+  std::optional<TCellValues> values;
+  std::string error;
+};
+TLineValues ReadLineValues(std::string_view line);
+
+// The message for a line longer than kMaxPuzzleTextBytes.
+std::string LongLineMessage();
+
 struct TPuzzleText {
   bool found = false;
   std::array<std::string, 81> cells;  // when found: every text to put in a cell box
