@@ -12,10 +12,16 @@ find_package(GTest REQUIRED)
 function(sudoku_run_qt_test test executable label)
   add_test(NAME ${test} COMMAND ${executable})
   # A runtime folder Qt may create itself keeps it from warning about the sandbox's; settings
-  # the window writes go to the build tree, never to the user's.
+  # the window writes go to the build tree, never to the user's, and each run starts without
+  # those of the run before.
+  set(config ${CMAKE_BINARY_DIR}/xdg-config-${test})
   set(environment QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime-${test}
-                  XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/xdg-config-${test} ${ARGN})
-  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}" LABELS "${label}")
+                  XDG_CONFIG_HOME=${config} ${ARGN})
+  add_test(NAME ${test}_fresh_settings COMMAND ${CMAKE_COMMAND} -E rm -rf ${config})
+  set_tests_properties(${test}_fresh_settings PROPERTIES FIXTURES_SETUP ${test}_settings
+                                                          LABELS "${label}")
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}" LABELS "${label}"
+                                          FIXTURES_REQUIRED ${test}_settings)
 endfunction()
 
 function(sudoku_add_test name)
