@@ -1,0 +1,168 @@
+// BasicPass on bit masks: per digit and row, a 9-bit mask of the columns whose flag is set (bit
+// c - 1 for column c). The loops keep the literal pass's order, so placements come in its order.
+#include <bit>
+
+#include "solver/basic.h"
+
+namespace sudoku {
+namespace {
+
+constexpr unsigned kAllColumns = 0x1FFu;
+
+class MaskPass {
+ public:
+  MaskPass(TBasicState& state, TPlacementListener* listener)
+      : s_(state), g_(state.grid), listener_(listener) {}
+
+  void Run() {
+    EliminateByValues();
+    RowSingles();
+    ColumnSingles();
+    Blocks();
+    CellSingles();
+    EndTest();
+  }
+
+ private:
+  // Rows and columns from 0 here. A rule places only into a cell that is still empty.
+  void Place(int row, int column, int digit) {
+    std::int8_t& value = g_.Value(row + 1, column + 1);
+    if (value != 0) return;
+    value = static_cast<std::int8_t>(digit);
+    ++s_.FilledCount;
+    if (listener_ != nullptr) listener_->OnPlaced(row + 1, column + 1, digit);
+  }
+
+  // Clearing only, so the order of the values does not matter: a flag is set unless its cell is
+  // filled or its digit stands in one of the cell's units.
+  void EliminateByValues() {
+    unsigned filled[9] = {};
+    unsigned rowHas[10] = {};
+    unsigned columnHas[10] = {};
+    unsigned blockHas[10] = {};
+    for (int r = 0; r < 9; ++r) {
+      for (int c = 0; c < 9; ++c) {
+        const int v = g_.Value(r + 1, c + 1);
+        if (v == 0) continue;
+        filled[r] |= 1u << c;
+        rowHas[v] |= 1u << r;
+        columnHas[v] |= 1u << c;
+        blockHas[v] |= 1u << (3 * (r / 3) + c / 3);
+      }
+    }
+    for (int d = 1; d <= 9; ++d) {
+      for (int r = 0; r < 9; ++r) {
+        unsigned mask = 0;
+        if ((rowHas[d] >> r & 1u) == 0) {
+          mask = kAllColumns & ~filled[r] & ~columnHas[d];
+          for (int stack = 0; stack < 3; ++stack) {
+            if ((blockHas[d] >> (3 * (r / 3) + stack) & 1u) != 0) mask &= ~(7u << (3 * stack));
+          }
+        }
+        flags_[d][r] = mask;
+      }
+    }
+  }
+
+  void RowSingles() {
+    for (int d = 1; d <= 9; ++d) {
+      for (int r = 0; r < 9; ++r) {
+        const unsigned mask = flags_[d][r];
+        if (std::has_single_bit(mask)) Place(r, std::countr_zero(mask), d);
+      }
+    }
+  }
+
+  // Columns whose flag d is set in exactly one row, then that row for each, left to right.
+  void ColumnSingles() {
+    for (int d = 1; d <= 9; ++d) {
+      unsigned once = 0;
+      unsigned twice = 0;
+      for (int r = 0; r < 9; ++r) {
+        twice |= once & flags_[d][r];
+        once |= flags_[d][r];
+      }
+      for (unsigned single = once & ~twice; single != 0; single &= single - 1) {
+        const int c = std::countr_zero(single);
+        int r = 0;
+        while ((flags_[d][r] >> c & 1u) == 0) ++r;
+        Place(r, c, d);
+      }
+    }
+  }
+
+  // Cleared flags count at once for the blocks that follow and for the cell singles.
+  void Blocks() {
+    for (int b = 0; b < 9; ++b) {
+      const int top = 3 * (b / 3);
+      const int left = 3 * (b % 3);
+      const unsigned inBlock = 7u << left;
+      for (int d = 1; d <= 9; ++d) {
+        unsigned part[3];
+        int count = 0;
+        int rows = 0;
+        int lastRow = 0;
+        for (int i = 0; i < 3; ++i) {
+          part[i] = flags_[d][top + i] & inBlock;
+          count += std::popcount(part[i]);
+          if (part[i] != 0) {
+            ++rows;
+            lastRow = i;
+          }
+        }
+        if (count == 1) {
+          Place(top + lastRow, std::countr_zero(part[lastRow]), d);
+        } else if (count == 2 || count == 3) {
+          if (rows == 1) flags_[d][top + lastRow] &= inBlock;
+          const unsigned columns = part[0] | part[1] | part[2];
+          if (std::has_single_bit(columns)) {
+            for (int r = 0; r < 9; ++r) {
+              if (r < top || r >= top + 3) flags_[d][r] &= ~columns;
+            }
+          }
+        }
+      }
+    }
+  }
+
+  // Placements leave flags alone, so a row's singles can be found before any is placed.
+  void CellSingles() {
+    for (int r = 0; r < 9; ++r) {
+      unsigned once = 0;
+      unsigned twice = 0;
+      for (int d = 1; d <= 9; ++d) {
+        twice |= once & flags_[d][r];
+        once |= flags_[d][r];
+        total_ += std::popcount(flags_[d][r]);
+      }
+      for (unsigned single = once & ~twice; single != 0; single &= single - 1) {
+        const int c = std::countr_zero(single);
+        int d = 1;
+        while ((flags_[d][r] >> c & 1u) == 0) ++d;
+        Place(r, c, d);
+      }
+    }
+  }
+
+  void EndTest() {
+    if (total_ == s_.PrevCandidateTotal) {
+      s_.BasicDone = 1;
+    } else {
+      s_.PrevCandidateTotal = total_;
+    }
+  }
+
+  TBasicState& s_;
+  TWorkGrid& g_;
+  TPlacementListener* listener_;
+  unsigned flags_[10][9] = {};
+  int total_ = 0;
+};
+
+}  // namespace
+
+void BasicPassOnValues(TBasicState& state, TPlacementListener* listener) {
+  MaskPass(state, listener).Run();
+}
+
+}  // namespace sudoku
