@@ -1,6 +1,7 @@
 // BasicPass on bit masks: per digit and row, a 9-bit mask of the columns whose flag is set (bit
 // c - 1 for column c). The loops keep the literal pass's order, so placements come in its order.
 #include <bit>
+#include <cstdint>
 
 #include "solver/basic.h"
 
@@ -8,6 +9,27 @@ namespace sudoku {
 namespace {
 
 constexpr unsigned kAllColumns = 0x1FFu;
+
+// Bits set in a 9-bit mask. Without a wider instruction set std::popcount is a library call,
+// which cost more than the rest of the pass.
+struct TBitCounts {
+  std::uint8_t of[512];
+  constexpr TBitCounts() : of() {
+    for (unsigned mask = 1; mask < 512; ++mask) {
+      of[mask] = static_cast<std::uint8_t>(of[mask >> 1] + (mask & 1u));
+    }
+  }
+};
+constexpr TBitCounts kBitCounts;
+
+int Bits(unsigned mask) {
+  return kBitCounts.of[mask];
+}
+
+// std::has_single_bit counts the bits too.
+bool OneBit(unsigned mask) {
+  return mask != 0 && (mask & (mask - 1)) == 0;
+}
 
 class MaskPass {
  public:
@@ -51,15 +73,15 @@ class MaskPass {
       }
     }
     for (int d = 1; d <= 9; ++d) {
-      for (int r = 0; r < 9; ++r) {
-        unsigned mask = 0;
-        if ((rowHas[d] >> r & 1u) == 0) {
-          mask = kAllColumns & ~filled[r] & ~columnHas[d];
-          for (int stack = 0; stack < 3; ++stack) {
-            if ((blockHas[d] >> (3 * (r / 3) + stack) & 1u) != 0) mask &= ~(7u << (3 * stack));
-          }
+      for (int band = 0; band < 3; ++band) {
+        // The columns of the band's blocks that hold d, and the columns that hold it.
+        unsigned seen = columnHas[d];
+        for (int stack = 0; stack < 3; ++stack) {
+          if ((blockHas[d] >> (3 * band + stack) & 1u) != 0) seen |= 7u << (3 * stack);
         }
-        flags_[d][r] = mask;
+        for (int r = 3 * band; r < 3 * band + 3; ++r) {
+          flags_[d][r] = (rowHas[d] >> r & 1u) != 0 ? 0 : kAllColumns & ~filled[r] & ~seen;
+        }
       }
     }
   }
@@ -68,7 +90,7 @@ class MaskPass {
     for (int d = 1; d <= 9; ++d) {
       for (int r = 0; r < 9; ++r) {
         const unsigned mask = flags_[d][r];
-        if (std::has_single_bit(mask)) Place(r, std::countr_zero(mask), d);
+        if (OneBit(mask)) Place(r, std::countr_zero(mask), d);
       }
     }
   }
@@ -104,7 +126,7 @@ class MaskPass {
         int lastRow = 0;
         for (int i = 0; i < 3; ++i) {
           part[i] = flags_[d][top + i] & inBlock;
-          count += std::popcount(part[i]);
+          count += Bits(part[i]);
           if (part[i] != 0) {
             ++rows;
             lastRow = i;
@@ -115,7 +137,7 @@ class MaskPass {
         } else if (count == 2 || count == 3) {
           if (rows == 1) flags_[d][top + lastRow] &= inBlock;
           const unsigned columns = part[0] | part[1] | part[2];
-          if (std::has_single_bit(columns)) {
+          if (OneBit(columns)) {
             for (int r = 0; r < 9; ++r) {
               if (r < top || r >= top + 3) flags_[d][r] &= ~columns;
             }
@@ -133,7 +155,7 @@ class MaskPass {
       for (int d = 1; d <= 9; ++d) {
         twice |= once & flags_[d][r];
         once |= flags_[d][r];
-        total_ += std::popcount(flags_[d][r]);
+        total_ += Bits(flags_[d][r]);
       }
       for (unsigned single = once & ~twice; single != 0; single &= single - 1) {
         const int c = std::countr_zero(single);
