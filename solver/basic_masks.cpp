@@ -113,33 +113,29 @@ class MaskPass {
     }
   }
 
-  // Cleared flags count at once for the blocks that follow and for the cell singles.
+  // Cleared flags count at once for the blocks that follow and for the cell singles. A block's
+  // flags of one digit make one 9-bit mask, bit 3 * i + j for row i and column j of the block.
   void Blocks() {
     for (int b = 0; b < 9; ++b) {
       const int top = 3 * (b / 3);
       const int left = 3 * (b % 3);
       const unsigned inBlock = 7u << left;
       for (int d = 1; d <= 9; ++d) {
-        unsigned part[3];
-        int count = 0;
-        int rows = 0;
-        int lastRow = 0;
-        for (int i = 0; i < 3; ++i) {
-          part[i] = flags_[d][top + i] & inBlock;
-          count += Bits(part[i]);
-          if (part[i] != 0) {
-            ++rows;
-            lastRow = i;
-          }
-        }
+        const unsigned* rows = &flags_[d][top];
+        const unsigned cells =
+            (rows[0] >> left & 7u) | (rows[1] >> left & 7u) << 3 | (rows[2] >> left & 7u) << 6;
+        const int count = Bits(cells);
         if (count == 1) {
-          Place(top + lastRow, std::countr_zero(part[lastRow]), d);
+          const int at = std::countr_zero(cells);
+          Place(top + at / 3, left + at % 3, d);
         } else if (count == 2 || count == 3) {
-          if (rows == 1) flags_[d][top + lastRow] &= inBlock;
-          const unsigned columns = part[0] | part[1] | part[2];
+          for (int i = 0; i < 3; ++i) {
+            if ((cells & (7u << (3 * i))) == cells) flags_[d][top + i] &= inBlock;
+          }
+          const unsigned columns = (cells | cells >> 3 | cells >> 6) & 7u;
           if (OneBit(columns)) {
             for (int r = 0; r < 9; ++r) {
-              if (r < top || r >= top + 3) flags_[d][r] &= ~columns;
+              if (r < top || r >= top + 3) flags_[d][r] &= ~(columns << left);
             }
           }
         }
