@@ -82,7 +82,8 @@ std::int32_t RunBasicTechnique(const TCellValues& values, const TRunOptions& opt
   StepPrinter printer(s);
   s.BasicDone = 0;
   do {
-    BasicPass(s, s.options.showBasicSteps ? &printer : nullptr);
+    // Only the values and counters are read here, so the pass need not keep the grid's flags.
+    BasicPassOnValues(s, s.options.showBasicSteps ? &printer : nullptr);
   } while (s.BasicDone == 0);
   s.report.Add(texts::kSeparator);
   PrintGrid(s);

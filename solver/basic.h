@@ -18,6 +18,11 @@ class TPlacementListener {
 // Sets BasicDone when the candidate total equals that of the previous pass.
 void BasicPass(TBasicState& state, TPlacementListener* listener);
 
+// The same pass worked on per-digit bit masks: the values, FilledCount, PrevCandidateTotal,
+// BasicDone and the placements in their order are those of BasicPass, but the grid's flags,
+// counts and tallies are left as they were. For callers that read only values and counters.
+void BasicPassOnValues(TBasicState& state, TPlacementListener* listener);
+
 // Sum of the 81 candidate counts as the last pass left them.
 int CandidateTotal(const TWorkGrid& grid);
 
