@@ -156,7 +156,7 @@ TPuzzleLine ReadPuzzleLine(std::string_view line) {
       const std::string_view character = line.substr(i, CharacterBytes(line.substr(i)));
       i += character.size();
       result.cells[k] = character.size() == 1 && EmptyMark(character[0]) ? std::string("0")
-                                                                          : std::string(character);
+                                                                         : std::string(character);
     }
   }
   result.kind = TPuzzleLine::Kind::Puzzle;
