@@ -1,3 +1,5 @@
+// The band engine's code, which each build's file includes once (band_engine.cpp for the portable
+// build, band_engine_x86_64_v3.cpp): it lands in that build's namespace and target. No guard.
 #include "solver/band_engine.h"
 
 #include "solver/search_driver.h"
