@@ -3,6 +3,9 @@
 #define SUDOKU_BUILD x86_64_v3
 #define SUDOKU_TARGET "avx,avx2,bmi,bmi2,fma,popcnt"
 
-#include "solver/band_engine_inl.h"
 #include "solver/wide_begin.h"
+
+// Inside the target from here on.
+#include "solver/band_engine_inl.h"
+
 #include "solver/wide_end.h"

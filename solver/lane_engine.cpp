@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include "solver/wide_begin.h"
+
 // Inside the target from here on.
 #include "solver/lane_engine.h"
 #include "solver/search_driver.h"

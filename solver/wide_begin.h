@@ -36,3 +36,4 @@
   SUDOKU_PRAGMA(GCC push_options) SUDOKU_PRAGMA(GCC target(features))
 #endif
 SUDOKU_TARGET_PUSH(SUDOKU_TARGET)
+#define SUDOKU_TARGET_OPEN
