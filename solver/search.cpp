@@ -38,11 +38,15 @@ bool RunsV4() {
 }
 #endif
 
-// Widest last.
+// The preferred last: EnhancedSearch runs the last one the processor runs. The x86-64-v3 build
+// comes first, since it counts 5-20 % slower than the portable one (HACKING.md): it runs only when
+// SUDOKU_ISA asks for it, and in the tests.
 constexpr TIsa kIsas[] = {
-    {"portable", &engine::portable::BandSearch, [] { return true; }},
 #if defined(__x86_64__)
     {"x86-64-v3", &engine::x86_64_v3::BandSearch, &RunsV3},
+#endif
+    {"portable", &engine::portable::BandSearch, [] { return true; }},
+#if defined(__x86_64__)
     {"x86-64-v4", &engine::x86_64_v4::LaneSearch, &RunsV4},
 #endif
 };
@@ -50,13 +54,13 @@ constexpr TIsa kIsas[] = {
 const TIsa& Chosen() {
   static const TIsa& chosen = []() -> const TIsa& {
     const char* wanted = std::getenv("SUDOKU_ISA");
-    const TIsa* widest = &kIsas[0];
+    const TIsa* preferred = nullptr;  // the portable build runs everywhere
     for (const TIsa& isa : kIsas) {
       if (!isa.runs()) continue;
       if (wanted != nullptr && isa.name == wanted) return isa;
-      widest = &isa;
+      preferred = &isa;
     }
-    return *widest;
+    return *preferred;
   }();
   return chosen;
 }
