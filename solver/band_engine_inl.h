@@ -1,6 +1,7 @@
 // The band engine's code, which each build's file includes once (band_engine.cpp for the portable
 // build, band_engine_x86_64_v3.cpp): it lands in that build's namespace and target. No guard.
 #include "solver/band_engine.h"
+#include "solver/engine_concept.h"
 
 #include "solver/search_driver.h"
 #include "solver/search_paths.h"
@@ -280,5 +281,7 @@ bool BandEngine::Take(State& s, const Branch& branch, int i) {
 TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
   return Driver<BandEngine>::Search(board, sink, limits);
 }
+
+static_assert(Engine<BandEngine>);
 
 }  // namespace sudoku::engine::SUDOKU_BUILD
