@@ -21,13 +21,6 @@ struct TIsa {
 };
 
 #if defined(__x86_64__)
-// The features each build is compiled for (its SUDOKU_TARGET), as far as both compilers name them.
-bool RunsV3() {
-  return __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") &&
-         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("fma") && __builtin_cpu_supports("popcnt");
-}
-
 // The features of x86-64-v4, as far as both compilers name them.
 bool RunsV4() {
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -38,13 +31,8 @@ bool RunsV4() {
 }
 #endif
 
-// The preferred last: EnhancedSearch runs the last one the processor runs. The x86-64-v3 build
-// comes first, since it counts 5-20 % slower than the portable one (HACKING.md): it runs only when
-// SUDOKU_ISA asks for it, and in the tests.
+// Widest last.
 constexpr TIsa kIsas[] = {
-#if defined(__x86_64__)
-    {"x86-64-v3", &engine::x86_64_v3::BandSearch, &RunsV3},
-#endif
     {"portable", &engine::portable::BandSearch, [] { return true; }},
 #if defined(__x86_64__)
     {"x86-64-v4", &engine::x86_64_v4::LaneSearch, &RunsV4},
@@ -54,13 +42,13 @@ constexpr TIsa kIsas[] = {
 const TIsa& Chosen() {
   static const TIsa& chosen = []() -> const TIsa& {
     const char* wanted = std::getenv("SUDOKU_ISA");
-    const TIsa* preferred = nullptr;  // the portable build runs everywhere
+    const TIsa* widest = &kIsas[0];
     for (const TIsa& isa : kIsas) {
       if (!isa.runs()) continue;
       if (wanted != nullptr && isa.name == wanted) return isa;
-      preferred = &isa;
+      widest = &isa;
     }
-    return *preferred;
+    return *widest;
   }();
   return chosen;
 }

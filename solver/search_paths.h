@@ -12,11 +12,6 @@ TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearch
 }
 
 #if defined(__x86_64__)
-// Processors with AVX2 and BMI2 (x86-64-v3): solver/band_engine_x86_64_v3.cpp.
-namespace x86_64_v3 {
-TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
-}
-
 // Processors with AVX-512 (x86-64-v4): solver/lane_engine.cpp.
 namespace x86_64_v4 {
 TSearchResult LaneSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);

@@ -18,7 +18,7 @@ namespace {
 
 using test::RunProgram;
 
-// The builds this processor runs, the preferred last.
+// The builds this processor runs, widest last.
 std::vector<std::string> Paths() {
   std::vector<std::string> paths;
   for (const TSearchEngine& engine : SearchEngines().subspan(1)) {
@@ -31,7 +31,7 @@ std::vector<std::string> Paths() {
 TEST(SearchPaths, SudokuIsaPicksTheBuild) {
   const std::vector<std::string> paths = Paths();
   ASSERT_FALSE(paths.empty());
-  EXPECT_NE(std::find(paths.begin(), paths.end(), "portable"), paths.end());
+  EXPECT_EQ(paths.front(), "portable");
   const char* wanted = std::getenv("SUDOKU_ISA");
   const bool runs =
       wanted != nullptr && std::find(paths.begin(), paths.end(), wanted) != paths.end();
