@@ -33,17 +33,10 @@ QStringList DigitsOf(const TPreset& preset) {
 
 }  // namespace
 
-class TPresetButtonsTest : public QObject {
+class TPresetButtonsTest : public TWindowSuite {
   Q_OBJECT
 
  private slots:
-  void init() {
-    form_ = std::make_unique<TForm1>();
-    ShowCentred(*form_);
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-  }
-  void cleanup() { form_.reset(); }
-
   void clickWritesThePresetAndNothingElse_data();
   void clickWritesThePresetAndNothingElse();
   void keyboardClicksLoadToo_data();
@@ -69,7 +62,6 @@ class TPresetButtonsTest : public QObject {
     QCOMPARE(form_->CheckBox[2]->isChecked(), true);
     QCOMPARE(form_->ButtonEKKINISI->text(), QString("EKKINISI"));  // no run started
   }
-  std::unique_ptr<TForm1> form_;
 };
 
 void TPresetButtonsTest::clickWritesThePresetAndNothingElse_data() {

@@ -98,13 +98,10 @@ QStringList EnabledEntries(const QWidget& window) {
 
 }  // namespace
 
-class TPuzzleInOutTest : public QObject {
+class TPuzzleInOutTest : public TWindowSuite {
   Q_OBJECT
 
  private slots:
-  void init();
-  void cleanup() { form_.reset(); }
-
   void pasteFillsEveryCellAndNothingElse_data();
   void pasteFillsEveryCellAndNothingElse();
   void pasteRefusesWhatHoldsNoPuzzle_data();
@@ -128,15 +125,12 @@ class TPuzzleInOutTest : public QObject {
   void Prepare();
   void ExpectOnlyCells(const QStringList& cells);
   QString Title() const { return QStringLiteral("window_puzzle_io_test"); }
+  void SetUp() override;
 
-  std::unique_ptr<TForm1> form_;
   QTemporaryDir dir_;
 };
 
-void TPuzzleInOutTest::init() {
-  form_ = std::make_unique<TForm1>();
-  ShowCentred(*form_);
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+void TPuzzleInOutTest::SetUp() {
   QGuiApplication::clipboard()->clear();
 }
 

@@ -82,13 +82,10 @@ class TFileSizeLimit {
 
 }  // namespace
 
-class TReportTest : public QObject {
+class TReportTest : public TWindowSuite {
   Q_OBJECT
 
  private slots:
-  void init();
-  void cleanup() { form_.reset(); }
-
   void savedReportIsTheCommandLineReport_data();
   void savedReportIsTheCommandLineReport();
   void everyCharacterOfTheCodePageRoundTrips();
@@ -101,16 +98,13 @@ class TReportTest : public QObject {
   void hugeCellTextGetsAShortErrorBoxAtOnce();
 
  private:
+  void SetUp() override;
   void SolvePreset(const char* caption);
 
-  std::unique_ptr<TForm1> form_;
   std::unique_ptr<QTemporaryDir> dir_;
 };
 
-void TReportTest::init() {
-  form_ = std::make_unique<TForm1>();
-  ShowCentred(*form_);
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+void TReportTest::SetUp() {
   dir_ = std::make_unique<QTemporaryDir>();
 }
 

@@ -97,20 +97,16 @@ TInk CaptionInk(QWidget* w) {
 
 }  // namespace
 
-class TWindowScaleTest : public QObject {
+class TWindowScaleTest : public TWindowSuite {
   Q_OBJECT
 
- private slots:
-  void init() {
-    form_ = std::make_unique<TForm1>();
-    ShowCentred(*form_);
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-  }
-  void cleanup() { form_.reset(); }
+ public:
+  TWindowScaleTest() : TWindowSuite(TShown::Exposed) {}
 
+ private slots:
   void ratioIsTheScaleFactor();
-  void textTakesTheSpecifiedHeightTimesTheRatio_data();
-  void textTakesTheSpecifiedHeightTimesTheRatio();
+  void textTakesItsPixelSizeTimesTheRatio_data();
+  void textTakesItsPixelSizeTimesTheRatio();
   void noCaptionIsClipped_data();
   void noCaptionIsClipped();
   void memoLinesKeepToTheirLinesAndBox();
@@ -121,8 +117,6 @@ class TWindowScaleTest : public QObject {
   // Whether every control draws in the look-alike (true) or none does (false).
   void ExpectLookAlike(bool lookAlike);
   void ExpectInkHeight(const QString& name, qreal ratio);
-
-  std::unique_ptr<TForm1> form_;
 };
 
 void TWindowScaleTest::ExpectLookAlike(bool lookAlike) {
@@ -147,7 +141,7 @@ void TWindowScaleTest::ratioIsTheScaleFactor() {
   }
 }
 
-void TWindowScaleTest::textTakesTheSpecifiedHeightTimesTheRatio_data() {
+void TWindowScaleTest::textTakesItsPixelSizeTimesTheRatio_data() {
   QTest::addColumn<QString>("name");
   QTest::newRow("Edit1, \"0\" at 11 pixels") << "Edit1";
   QTest::newRow("Button14, \"10 1\" at 11 pixels") << "Button14";
@@ -163,7 +157,7 @@ void TWindowScaleTest::ExpectInkHeight(const QString& name, qreal ratio) {
   const TInk ink = CaptionInk(control);
   const qreal expected = control->font().pixelSize() * ratio;
   qInfo(
-      "%s at ratio %g: \"%s\" inked %d device pixels high, %d wide; specified height x "
+      "%s at ratio %g: \"%s\" inked %d device pixels high, %d wide; pixel size x "
       "ratio %g (%.2f of it), font %s",
       qPrintable(name), ratio, qPrintable(Caption(control)), ink.inWidget.height(),
       ink.inWidget.width(), expected, ink.inWidget.height() / expected,
@@ -172,7 +166,7 @@ void TWindowScaleTest::ExpectInkHeight(const QString& name, qreal ratio) {
   QVERIFY(ink.inWidget.height() <= expected);
 }
 
-void TWindowScaleTest::textTakesTheSpecifiedHeightTimesTheRatio() {
+void TWindowScaleTest::textTakesItsPixelSizeTimesTheRatio() {
   QFETCH(QString, name);
   ExpectInkHeight(name, Ratio());
 }

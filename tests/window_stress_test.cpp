@@ -5,12 +5,10 @@
 // SUDOKU_STRESS_SEED=<n> replays the choices of a failed run (the seed is printed first);
 // SUDOKU_STRESS_RUNS=<n> sets the number of runs (300, or 100 under AddressSanitizer).
 #include <malloc.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -75,13 +73,6 @@ constexpr long kGrowthBoundKb = 6 * 1024;
 const char* const kDigitForms[] = {"%1", " %1", "+%1", "0%1", "$%1", "0x%1", "x%1", "  +0%1"};
 
 // ---- The process ----
-
-long RssKb() {
-  QFile statm("/proc/self/statm");
-  if (!statm.open(QIODevice::ReadOnly)) return -1;
-  const QList<QByteArray> fields = statm.readAll().split(' ');
-  return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
 
 // Input sent to a disabled control is rejected on purpose here; QtTest's warning about each
 // rejected event would only bury the messages that matter.
@@ -224,18 +215,18 @@ struct TTally {
 
 }  // namespace
 
-class TWindowStressTest : public QObject {
+class TWindowStressTest : public TWindowSuite {
   Q_OBJECT
 
  private slots:
   void initTestCase();
-  void init();
-  void cleanup();
   void runsStartedAndStoppedAtRandom();
   void closingDuringARun_data();
   void closingDuringARun();
 
  private:
+  void SetUp() override;
+
   // Random choices, all from the one seed.
   bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
   int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
@@ -280,7 +271,6 @@ class TWindowStressTest : public QObject {
 
   std::uint64_t seed_ = 0;
   std::mt19937_64 random_;
-  std::unique_ptr<TForm1> form_;
   TBoardKind board_ = TBoardKind::Endless;  // what the cells hold
   QStringList steps_;                       // what this run did, for the failure message
   TTally tally_;
@@ -298,15 +288,8 @@ void TWindowStressTest::initTestCase() {
         static_cast<unsigned long long>(seed_), static_cast<unsigned long long>(seed_));
 }
 
-void TWindowStressTest::init() {
-  form_ = std::make_unique<TForm1>();
-  ShowCentred(*form_);
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+void TWindowStressTest::SetUp() {
   board_ = TBoardKind::Endless;  // every cell "0"
-}
-
-void TWindowStressTest::cleanup() {
-  form_.reset();
 }
 
 // ---- Between runs ----
@@ -704,8 +687,8 @@ void TWindowStressTest::runsStartedAndStoppedAtRandom() {
       return;
     }
     // Freed heap goes back to the system first, so that only memory in use is counted.
-    if (run == warmUp) warmRss = (malloc_trim(0), RssKb());
-    if (run == runs - 1) endRss = (malloc_trim(0), RssKb());
+    if (run == warmUp) warmRss = (malloc_trim(0), ProcessStatus("VmRSS:"));
+    if (run == runs - 1) endRss = (malloc_trim(0), ProcessStatus("VmRSS:"));
   }
   const qint64 ms = clock.elapsed();
   qInfo(

@@ -137,17 +137,10 @@ const std::string kTwoSolutionsAfterBasic = Emptied(kTwoSolutions, {0, 1, 2, 3, 
 
 }  // namespace
 
-class TWindowTest : public QObject {
+class TWindowTest : public TWindowSuite {
   Q_OBJECT
 
  private slots:
-  void init() {
-    form_ = std::make_unique<TForm1>();
-    ShowCentred(*form_);
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-  }
-  void cleanup() { form_.reset(); }
-
   void controlHasItsPlaceCaptionAndFont_data();
   void controlHasItsPlaceCaptionAndFont();
   void controlsLieDirectlyOnTheWindow();
@@ -175,7 +168,6 @@ class TWindowTest : public QObject {
 
  private:
   QWidget* Control(const QString& name) const { return form_->findChild<QWidget*>(name); }
-  std::unique_ptr<TForm1> form_;
 };
 
 void TWindowTest::controlHasItsPlaceCaptionAndFont_data() {

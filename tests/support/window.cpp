@@ -21,6 +21,17 @@
 
 namespace sudoku::test {
 
+void TWindowSuite::init() {
+  form_ = std::make_unique<TForm1>();
+  ShowCentred(*form_);
+  if (shown_ == TShown::Active) {
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  } else {
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  SetUp();
+}
+
 std::vector<std::string> MemoLines(const QPlainTextEdit& memo) {
   std::vector<std::string> lines;
   for (QTextBlock block = memo.document()->firstBlock(); block.isValid(); block = block.next()) {

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QObject>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +18,31 @@
 #include "ui/Unit1.h"
 
 namespace sudoku::test {
+
+// What every window suite does around each of its tests: a new window, shown centred, before
+// the test, and gone after it, with any run it still has.
+class TWindowSuite : public QObject {
+  Q_OBJECT
+
+ protected:
+  enum class TShown {
+    Active,
+    Exposed,  // enough for a suite that only looks at what the window paints
+  };
+  explicit TWindowSuite(TShown shown = TShown::Active) : shown_(shown) {}
+
+  // What a suite prepares besides, once the window is up.
+  virtual void SetUp() {}
+
+  std::unique_ptr<TForm1> form_;
+
+ private slots:
+  void init();
+  void cleanup() { form_.reset(); }
+
+ private:
+  const TShown shown_;
+};
 
 // Button number and caption of every button that carries a puzzle.
 inline constexpr std::pair<int, const char*> kPresetLoaders[] = {
