@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,7 @@
 
 #include "solver/board.h"
 #include "solver/search_paths.h"
+#include "solver/threads.h"
 #include "solver/search_types.h"
 
 #define SUDOKU_PRAGMA(x) _Pragma(#x)

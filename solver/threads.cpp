@@ -1,0 +1,24 @@
+#include "solver/threads.h"
+
+#include <atomic>
+#include <cerrno>
+
+namespace sudoku {
+namespace {
+
+std::atomic<int> gStartsLeft{-1};
+
+}  // namespace
+
+void CheckThreadStart() {
+  int left = gStartsLeft.load();
+  while (left > 0 && !gStartsLeft.compare_exchange_weak(left, left - 1)) {
+  }
+  if (left == 0) throw std::system_error(EAGAIN, std::generic_category());
+}
+
+void FailThreadStartsAfter(int starts) {
+  gStartsLeft.store(starts);
+}
+
+}  // namespace sudoku
