@@ -57,7 +57,7 @@ class Driver {
     if (owned_) {
       Flush();
       Work();  // helps with what is left; then the helpers end
-      pool_->threads.clear();
+      pool_->threads.Clear();
       if (pool_->failure) std::rethrow_exception(pool_->failure);
       result_.SolutionCount = pool_->found.load();
       result_.Guesses += pool_->guesses.load();
@@ -306,7 +306,7 @@ class Driver {
     // However the search ends, by an exception above all, the helpers end before the pool goes.
     ~Pool() {
       Stop();
-      threads.clear();
+      threads.Clear();
     }
     void Stop() {
       {
@@ -334,7 +334,7 @@ class Driver {
     bool done = false;     // nothing is left to count
     bool always = false;   // limits.handOverEveryChance
     std::exception_ptr failure;
-    std::vector<std::jthread> threads;
+    TThreadGroup threads;
     // Read at every node: a cache line of their own, which the counts below do not share.
     alignas(64) std::atomic<int> hungry{0};  // idle, read without the lock
     std::atomic<bool> stopped{false};
@@ -371,23 +371,27 @@ class Driver {
       pool_->always = true;
       pool_->hungry = 1 << 20;
     }
-    pool_->threads.reserve(static_cast<std::size_t>(limits_.threads - 1));
+    pool_->threads.Reserve(limits_.threads - 1);
     const std::lock_guard lock(pool_->mutex);
     try {
       while (pool_->size < limits_.threads) {
-        pool_->threads.push_back(StartThread([this] {
-          try {
-            Driver helper(*this, pool_);
-            helper.Work();
-            pool_->guesses += helper.result_.Guesses;
-          } catch (...) {
-            pool_->Fail(std::current_exception());
-          }
-        }));
+        pool_->threads.Start(&Driver::Helper, this);
         ++pool_->size;
       }
     } catch (const std::system_error&) {
       // Fewer threads than asked for: the ones that started share the count.
+    }
+  }
+
+  // A helper thread's body; first is the first thread's Driver.
+  static void Helper(void* first) {
+    Driver& self = *static_cast<Driver*>(first);
+    try {
+      Driver helper(self, self.pool_);
+      helper.Work();
+      self.pool_->guesses += helper.result_.Guesses;
+    } catch (...) {
+      self.pool_->Fail(std::current_exception());
     }
   }
 
