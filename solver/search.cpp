@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "solver/cell_engine.h"
-#include "solver/search_driver.h"
+#include "solver/engine/cell_engine.h"
+#include "solver/engine/driver.h"
+#include "solver/engine/searches.h"
 #include "solver/search_engines.h"
-#include "solver/search_paths.h"
 
 namespace sudoku {
 namespace {

@@ -26,7 +26,8 @@ std::jthread StartThread(F&& body) {
 
 // Threads that join when the group is cleared or goes, for code built for a wider instruction set:
 // nothing here is inline or a template, so that such code instantiates none of the library's
-// thread templates, which it would build for its own instruction set (see solver/wide_begin.h).
+// thread templates, which it would build for its own instruction set (see
+// solver/engine/wide_begin.h).
 class TThreadGroup {
  public:
   TThreadGroup();

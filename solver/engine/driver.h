@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "solver/band.h"
-#include "solver/build.h"
-#include "solver/row_fill.h"
+#include "solver/engine/band.h"
+#include "solver/engine/build.h"
+#include "solver/engine/row_fill.h"
 #include "solver/search.h"
 #include "solver/threads.h"
 

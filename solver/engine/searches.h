@@ -6,13 +6,13 @@
 
 namespace sudoku::engine {
 
-// Any processor: solver/band_engine.cpp.
+// Any processor: solver/engine/band_engine.cpp.
 namespace portable {
 TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
 }
 
 #if defined(__x86_64__)
-// Processors with AVX-512 (x86-64-v4): solver/lane_engine.cpp.
+// Processors with AVX-512 (x86-64-v4): solver/engine/lane_engine.cpp.
 namespace x86_64_v4 {
 TSearchResult LaneSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
 }
