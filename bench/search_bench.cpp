@@ -9,8 +9,8 @@
 //   sudoku-search-bench --median-of FILE  (median µs per puzzle of FILE, every solution counted)
 //   sudoku-search-bench --mean-of FILE    (mean µs per puzzle of one pass over FILE, each once)
 //   sudoku-search-bench --threads-only [--data DIR] [--repeat N]  (stop latency, shared counts)
-//   sudoku-search-bench --versus [--paths] [--peer NAME=LIB.so]... [--data DIR] [--repeat N]
-//       (the search beside each build of its band engine (--paths) and peers loaded from shared
+//   sudoku-search-bench --versus [--builds] [--peer NAME=LIB.so]... [--data DIR] [--repeat N]
+//       (the search beside each build of its band engine (--builds) and peers loaded from shared
 //       objects, puzzle by puzzle in one process)
 #include <dlfcn.h>
 
@@ -434,13 +434,13 @@ int main(int argc, char** argv) {
   std::string dir = SUDOKU_BENCH_DATA;
   int repeat = 5, sample = 20;
   double budget = 10;
-  bool versus = false, paths = false, threadsOnly = false;
+  bool versus = false, builds = false, threadsOnly = false;
   std::vector<Peer> peers;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : "";
-    if (arg == "--versus" || arg == "--paths" || arg == "--threads-only") {
-      (arg == "--versus" ? versus : arg == "--paths" ? paths : threadsOnly) = true;
+    if (arg == "--versus" || arg == "--builds" || arg == "--threads-only") {
+      (arg == "--versus" ? versus : arg == "--builds" ? builds : threadsOnly) = true;
       continue;
     }
     if (arg == "--median-of") {
@@ -490,7 +490,7 @@ int main(int argc, char** argv) {
     // The search as it ships, each build of the band engine this processor runs, the peers.
     std::vector<Contender> contenders = {FromEngine(kDefault)};
     for (const Engine& engine : sudoku::SearchEngines().subspan(1)) {
-      if (paths && engine.name != "cell engine") contenders.push_back(FromEngine(engine));
+      if (builds && engine.name != "cell engine") contenders.push_back(FromEngine(engine));
     }
     for (const Peer& peer : peers) contenders.push_back(FromPeer(peer));
     Versus(dir, repeat, contenders);

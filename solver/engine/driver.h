@@ -16,7 +16,7 @@
 #include "solver/engine/band.h"
 #include "solver/engine/build.h"
 #include "solver/engine/row_fill.h"
-#include "solver/search.h"
+#include "solver/search_types.h"
 #include "solver/threads.h"
 
 namespace sudoku::engine {
@@ -51,7 +51,7 @@ class Driver {
       if (Printing()) {
         InOrder(s);
       } else {
-        Count(s);
+        CountTree(s);
       }
     }
     if (owned_) {
@@ -93,7 +93,7 @@ class Driver {
   void InOrder(const State& s) {
     if (!Printing()) {
       State copy = s;
-      Count(copy);
+      CountTree(copy);
       return;
     }
     if (Engine::Solved(s)) {
@@ -137,7 +137,7 @@ class Driver {
   }
 
   // s is used up.
-  void Count(State& s) {
+  void CountTree(State& s) {
     if (Engine::Solved(s)) {
       ++result_.SolutionCount;
       return;
@@ -153,10 +153,10 @@ class Driver {
       for (int i = 0; i + 1 < branch.count; ++i) {
         ++result_.Guesses;
         State child = s;
-        if (engine_.Take(child, branch, i)) Count(child);
+        if (engine_.Take(child, branch, i)) CountTree(child);
         if (result_.Stopped) return;
       }
-      if (engine_.Take(s, branch, branch.count - 1)) Count(s);
+      if (engine_.Take(s, branch, branch.count - 1)) CountTree(s);
       return;
     }
     // With other threads the children go one by one, so that a thread waiting for work can be
@@ -168,9 +168,9 @@ class Driver {
       result_.Guesses += i > 0;
       if (i + 1 < branch.count) {
         State child = s;
-        if (engine_.Take(child, branch, i)) Count(child);
+        if (engine_.Take(child, branch, i)) CountTree(child);
       } else if (engine_.Take(s, branch, i)) {
-        Count(s);
+        CountTree(s);
       }
     }
     frames_.pop_back();
@@ -224,15 +224,16 @@ class Driver {
       }
       left &= ~part;
       if (__builtin_popcount(part) > __builtin_popcount(largest)) std::swap(part, largest);
-      if (part) product *= Count(r, r.cand, part, 1, false);
+      if (part) product *= CountResidualPart(r, r.cand, part, 1, false);
     }
-    if (product) result_.SolutionCount += Count(r, r.cand, largest, product, limits_.threads > 1);
+    if (product)
+      result_.SolutionCount += CountResidualPart(r, r.cand, largest, product, limits_.threads > 1);
   }
 
   // Solutions of the residual cells `left`, each of weight `weight`, branching on the cell with the
   // fewest candidates: the sum of the weights found here (shared ones are counted where they go).
-  std::int64_t Count(const Residual& r, const std::uint16_t* cand, unsigned left,
-                     std::int64_t weight, bool shared) {
+  std::int64_t CountResidualPart(const Residual& r, const std::uint16_t* cand, unsigned left,
+                                 std::int64_t weight, bool shared) {
     // Cells left with one candidate take it here, without a branch.
     std::uint16_t placed[kResidualCells];
     int i = 0;
@@ -267,7 +268,8 @@ class Driver {
       if (!Poll()) break;
       result_.Guesses += (m & -m) != (cand[i] & -cand[i]);
       std::uint16_t next[kResidualCells];
-      if (Narrow(r, cand, left, i, m & -m, next)) total += Count(r, next, left, weight, shared);
+      if (Narrow(r, cand, left, i, m & -m, next))
+        total += CountResidualPart(r, next, left, weight, shared);
     }
     if (shared) residualFrames_.pop_back();
     return total;
@@ -404,12 +406,12 @@ class Driver {
         State s = pool_->states.back();
         pool_->states.pop_back();
         lock.unlock();
-        Count(s);
+        CountTree(s);
       } else if (!pool_->parts.empty()) {
         const Part p = pool_->parts.back();
         pool_->parts.pop_back();
         lock.unlock();
-        result_.SolutionCount += Count(p.r, p.cand, p.left, p.weight, true);
+        result_.SolutionCount += CountResidualPart(p.r, p.cand, p.left, p.weight, true);
       } else if ((pool_->closing && pool_->idle + 1 == pool_->size) || pool_->stopped) {
         pool_->done = true;
         pool_->states.clear();
@@ -430,13 +432,15 @@ class Driver {
   }
 
   // Hands the first child not gone yet of the shallowest branch to a waiting thread, or counts it
-  // here when no thread is waiting any more.
+  // here when no thread is waiting any more. It must return straight after counting that child:
+  // the count pushes frames of its own, which may reallocate frames_ and residualFrames_ and so
+  // leave f dangling.
   void Share() {
     for (Frame& f : frames_) {
       if (f.next >= f.branch->count) continue;
       ++result_.Guesses;
       State child = *f.s;
-      if (engine_.Take(child, *f.branch, f.next++) && !Give(pool_->states, child)) Count(child);
+      if (engine_.Take(child, *f.branch, f.next++) && !Give(pool_->states, child)) CountTree(child);
       return;
     }
     for (ResidualFrame& f : residualFrames_) {
@@ -446,7 +450,7 @@ class Driver {
       const unsigned bit = f.pending & -f.pending;
       f.pending &= f.pending - 1;
       if (Narrow(*f.r, f.cand, f.left, f.cell, bit, p.cand) && !Give(pool_->parts, p)) {
-        result_.SolutionCount += Count(p.r, p.cand, p.left, p.weight, true);
+        result_.SolutionCount += CountResidualPart(p.r, p.cand, p.left, p.weight, true);
       }
       return;
     }
