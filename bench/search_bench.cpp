@@ -33,6 +33,7 @@
 #include "reference/literal_search.h"
 #include "reference/puzzle_text.h"
 #include "solver/search_engines.h"
+#include "sudoku_solver.h"
 
 namespace {
 
@@ -352,20 +353,34 @@ struct Contender {
   std::function<std::int64_t(const TBoard& board, const char* text, std::size_t& guesses)> count;
 };
 
-Contender FromEngine(const Engine& engine) {
-  return {std::string(engine.name), [&engine](const TBoard& board, const char*, std::size_t& g) {
+// limit: at most that many solutions counted, 0 for all of them.
+Contender FromEngine(const Engine& engine, std::int64_t limit) {
+  return {std::string(engine.name),
+          [&engine, limit](const TBoard& board, const char*, std::size_t& g) {
             sudoku::TNullSink sink;
-            const auto result = engine.search(board, sink, {0, nullptr, nullptr});
+            const auto result = engine.search(
+                board, sink,
+                {.maxPrinted = 0, .maxSolutions = limit > 0 ? limit : sudoku::kNoSolutionLimit});
             g = static_cast<std::size_t>(result.Guesses);
             return result.SolutionCount;
           }};
 }
 
-Contender FromPeer(const Peer& peer) {
-  return {peer.name, [solve = peer.solve](const TBoard&, const char* text, std::size_t& g) {
+Contender FromPeer(const Peer& peer, std::int64_t limit) {
+  return {peer.name, [solve = peer.solve, limit](const TBoard&, const char* text, std::size_t& g) {
             char solution[81];
-            return static_cast<std::int64_t>(
-                solve(text, std::numeric_limits<std::size_t>::max(), 0, solution, &g));
+            const std::size_t most = limit > 0 ? static_cast<std::size_t>(limit)
+                                               : std::numeric_limits<std::size_t>::max();
+            return static_cast<std::int64_t>(solve(text, most, 0, solution, &g));
+          }};
+}
+
+// The C library's sudoku_count on the puzzle's line, one thread: what a program using it pays,
+// the reading of the line included. It tells no guesses.
+Contender FromApi(std::int64_t limit) {
+  return {"C API", [limit](const TBoard&, const char* text, std::size_t& g) {
+            g = 0;
+            return static_cast<std::int64_t>(sudoku_count(text, limit, 1));
           }};
 }
 
@@ -374,12 +389,19 @@ Contender FromPeer(const Peer& peer) {
 // moment of the machine falls on all of them alike while none runs with the others' branch history.
 // Figures are medians per puzzle; the set's figure is the median of those; ratios are the first
 // contender's (the search as it ships) over each other's.
-void Versus(const std::string& dir, int repeat, const std::vector<Contender>& contenders) {
+void Versus(const std::string& dir, int repeat, const std::vector<Contender>& contenders,
+            std::int64_t limit) {
+  if (limit > 0) {
+    std::printf("== Counting up to %lld solutions, per puzzle, side by side",
+                static_cast<long long>(limit));
+  } else {
+    std::printf("== Counting every solution, per puzzle, side by side");
+  }
   std::printf(
-      "== Counting every solution, per puzzle, side by side (median of %d runs each; guesses: "
-      "mean per puzzle, the search's and the last contender's)\n",
+      " (median of %d runs each; guesses: mean per puzzle, the search's and the last "
+      "contender's)\n",
       repeat);
-  std::printf("%-20s %6s %9s", "set", "n", "search µs");
+  std::printf("%-20s %6s %9s", "set", "n", limit > 0 ? "C API µs" : "search µs");
   for (std::size_t k = 1; k < contenders.size(); ++k) {
     std::printf(" %14.14s µs %6s", contenders[k].name.c_str(), "ratio");
   }
@@ -422,7 +444,9 @@ void Versus(const std::string& dir, int repeat, const std::vector<Contender>& co
     for (std::size_t k = 1; k < n; ++k) {
       std::printf(" %17.2f %6.2f", Median(medians[k]) * 1e6, ours / Median(medians[k]));
     }
-    std::printf(" %8.1f %8.1f %s\n", guesses[0] / perPuzzle, guesses[n - 1] / perPuzzle,
+    // The first contender that tells its guesses is the search (the C API tells none).
+    const double ourGuesses = guesses[0] > 0 || n == 1 ? guesses[0] : guesses[1];
+    std::printf(" %8.1f %8.1f %s\n", ourGuesses / perPuzzle, guesses[n - 1] / perPuzzle,
                 differ == 0 ? "identical" : (std::to_string(differ) + " DIFFER").c_str());
     std::fflush(stdout);
   }
@@ -436,6 +460,10 @@ int main(int argc, char** argv) {
   double budget = 10;
   bool versus = false, builds = false, threadsOnly = false;
   std::vector<Peer> peers;
+  std::int64_t limit = 0;  // --limit N: each count stops at N solutions (0: all)
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string_view(argv[i]) == "--limit") limit = std::atoll(argv[i + 1]);
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : "";
@@ -466,12 +494,30 @@ int main(int argc, char** argv) {
       std::printf("%.2f\n", Median(passes) / static_cast<double>(puzzles.size()) * 1e6);
       return 0;
     }
+    if (arg == "--api-mean-of") {
+      // The mean time per puzzle, in µs, of sudoku_count on each line of a file in one pass (the
+      // median of 5 passes), with --limit: what count_many's threads=1 is compared with.
+      std::vector<std::string> lines;
+      std::ifstream in(value);
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+      std::vector<double> passes;
+      long long total = 0;
+      for (int pass = 0; pass < 6; ++pass) {
+        const auto start = Clock::now();
+        for (const std::string& line : lines) total += sudoku_count(line.c_str(), limit, 1);
+        if (pass > 0) passes.push_back(Seconds(Clock::now() - start));
+      }
+      std::printf("%.2f\n", Median(passes) / static_cast<double>(lines.size()) * 1e6);
+      return total < 0;
+    }
     if (arg == "--generate") {
       Generate(static_cast<unsigned>(std::atoi(value)));
       return 0;
     }
     if (arg == "--data") {
       dir = value;
+    } else if (arg == "--limit") {
+      // read above
     } else if (arg == "--peer") {
       peers.push_back(LoadPeer(value));
     } else if (arg == "--repeat") {
@@ -488,12 +534,15 @@ int main(int argc, char** argv) {
   }
   if (versus) {
     // The search as it ships, each build of the band engine this processor runs, the peers.
-    std::vector<Contender> contenders = {FromEngine(kDefault)};
+    // With a limit the C library comes first: the ratios are its own.
+    std::vector<Contender> contenders;
+    if (limit > 0) contenders.push_back(FromApi(limit));
+    contenders.push_back(FromEngine(kDefault, limit));
     for (const Engine& engine : sudoku::SearchEngines().subspan(1)) {
-      if (builds && engine.name != "cell engine") contenders.push_back(FromEngine(engine));
+      if (builds && engine.name != "cell engine") contenders.push_back(FromEngine(engine, limit));
     }
-    for (const Peer& peer : peers) contenders.push_back(FromPeer(peer));
-    Versus(dir, repeat, contenders);
+    for (const Peer& peer : peers) contenders.push_back(FromPeer(peer, limit));
+    Versus(dir, repeat, contenders, limit);
     return 0;
   }
   const int threads = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));

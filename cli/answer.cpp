@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "cli/input.h"
 #include "run/puzzle_line.h"
@@ -15,29 +16,18 @@ TAnswer::TAnswer(const TCliOptions& options, const std::atomic<bool>& stop)
 bool TAnswer::Answer(std::string_view line, bool tooLong, TStreamReport& report,
                      std::string& refused, int threads) {
   stopped_ = false;
+  static_assert(kMaxLineBytes == kMaxPuzzleTextBytes, "one limit, one message");
   if (tooLong) {
-    refused = "not a puzzle: longer than " + std::to_string(kMaxLineBytes) + " bytes";
+    refused = LongLineMessage();
     return false;
   }
-  if (const std::optional<TCellValues> values = ReadDigitLine(line)) {
-    Run(*values, report, threads);
+  TLineValues read = ReadLineValues(line);
+  if (read.values) {
+    Run(*read.values, report, threads);
     return true;
   }
-  const TPuzzleLine puzzle = ReadPuzzleLine(line);
-  if (puzzle.kind == TPuzzleLine::Kind::Skip) return true;
-  if (puzzle.kind == TPuzzleLine::Kind::NotPuzzle) {
-    refused = puzzle.error;
-    return false;
-  }
-  std::optional<TCellValues> values;
-  try {
-    values = ParseCellValues(puzzle.cells);
-  } catch (const EConvertError& error) {
-    refused = error.Message();
-    return false;
-  }
-  Run(*values, report, threads);
-  return true;
+  refused = std::move(read.error);
+  return read.skip;
 }
 
 // The cells ('.' for empty), the givens, the cells filled after the basic technique and the
@@ -56,7 +46,7 @@ void TAnswer::WriteSummary(const TCellValues& values, const TRunSummary& s, TStr
     n = static_cast<std::size_t>(std::to_chars(line + n, line + sizeof line, number).ptr - line);
   }
   if (!s.Searched && s.FilledCount < 81) line[n - 1] = '-';
-  if (s.Searched && s.Stopped) line[n++] = '+';
+  if ((s.Searched && s.Stopped) || s.LimitReached) line[n++] = '+';  // at least this many
   line[n++] = '\n';
   report.WriteRaw(std::string_view(line, n));
 }
@@ -65,14 +55,18 @@ void TAnswer::Run(const TCellValues& values, TStreamReport& report, int threads)
   if (o_.summary) {
     TNullReport none;
     const TRunSummary s = SolveRun(
-        values, o_.run, none, TSearchLimits{.maxPrinted = 0, .stop = &stop_, .threads = threads});
+        values, o_.run, none,
+        TSearchLimits{
+            .maxPrinted = 0, .stop = &stop_, .threads = threads, .maxSolutions = o_.limit});
     stopped_ = s.Stopped;
     WriteSummary(values, s, report);
   } else {
-    stopped_ =
-        SolveRun(values, o_.run, report,
-                 TSearchLimits{.maxPrinted = o_.maxPrinted, .stop = &stop_, .threads = threads})
-            .Stopped;
+    stopped_ = SolveRun(values, o_.run, report,
+                        TSearchLimits{.maxPrinted = o_.maxPrinted,
+                                      .stop = &stop_,
+                                      .threads = threads,
+                                      .maxSolutions = o_.limit})
+                   .Stopped;
   }
 }
 

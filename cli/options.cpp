@@ -27,7 +27,8 @@ constexpr Flag kFlags[] = {
     {"--version", [](TCliOptions& o) { o.version = true; }},
 };
 
-constexpr std::string_view kValued[] = {"--encoding", "--max-printed", "--preset", "--jobs"};
+constexpr std::string_view kValued[] = {"--encoding", "--max-printed", "--limit", "--preset",
+                                        "--jobs"};
 
 std::string PresetList() {
   std::string list;
@@ -59,6 +60,14 @@ std::optional<TUsageError> ApplyValue(TCliOptions& o, std::string_view name,
                          std::string(value) + "'"};
     }
     o.maxPrinted = n;
+  } else if (name == "--limit") {
+    std::int64_t n = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || n < 1) {
+      return TUsageError{"--limit takes a whole number of 1 or more, not '" + std::string(value) +
+                         "'"};
+    }
+    o.limit = n;
   } else if (name == "--jobs") {
     int n = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -126,14 +135,18 @@ std::string_view HelpText() {
          "Solve the Sudoku puzzles in the FILEs (standard input when none is given or a FILE\n"
          "is '-') and write each one's report.\n"
          "\n"
-         "A puzzle is one line: 81 characters, each a digit or '.' for an empty cell, or 81\n"
-         "cell texts separated by commas. Blank lines and lines starting with '#' are skipped.\n"
+         "A puzzle is one line: 81 characters, each a digit or '.', '*', '_' or 'x' for an\n"
+         "empty cell, or 81 cell texts separated by commas. Blank lines and lines starting\n"
+         "with '#' are skipped.\n"
          "\n"
          "Options:\n"
          "  --steps                 print the grid after every digit the basic technique places\n"
          "  --no-basic              do not apply the basic technique\n"
          "  --no-enhanced           do not search for the solutions\n"
          "  --max-printed N         print at most N solutions; the rest are only counted\n"
+         "  --limit N               end each search after N solutions; the report says so,\n"
+         "                          and the summary's count is then N+ (at least N):\n"
+         "                          --limit 2 --summary tells unique puzzles (1) apart\n"
          "  --summary               one line per puzzle instead of the report: the cells,\n"
          "                          the givens, the cells filled by the basic technique and\n"
          "                          the number of solutions ('-' when not searched; N+\n"

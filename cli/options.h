@@ -18,7 +18,8 @@ struct TCliOptions {
   TRunOptions run;
   TEncoding encoding = TEncoding::Utf8;
   std::int64_t maxPrinted = kNoPrintCap;
-  int jobs = 0;  // puzzles solved side by side; 0: one per processor
+  std::int64_t limit = kNoSolutionLimit;  // each search ends after this many solutions
+  int jobs = 0;                           // puzzles solved side by side; 0: one per processor
   bool summary = false;
   bool listPresets = false;
   bool help = false;

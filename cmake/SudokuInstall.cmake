@@ -1,13 +1,14 @@
-# sudoku_install_gzipped(<file> <destination>): installs a file of the build tree gzipped as
-# Debian wants it: best compression, no name or time stamp.
+# sudoku_install_gzipped(<file> <destination> [COMPONENT <component>]): installs a file of the
+# build tree gzipped as Debian wants it: best compression, no name or time stamp.
 function(sudoku_install_gzipped file destination)
   get_filename_component(name ${file} NAME)
   add_custom_command(OUTPUT ${file}.gz
     COMMAND gzip -9 -n -k -f ${file}
     DEPENDS ${file}
     VERBATIM)
-  add_custom_target(gzip-${name} ALL DEPENDS ${file}.gz)
-  install(FILES ${file}.gz DESTINATION ${destination})
+  string(MAKE_C_IDENTIFIER "${file}" target)
+  add_custom_target(gzip-${target} ALL DEPENDS ${file}.gz)
+  install(FILES ${file}.gz DESTINATION ${destination} ${ARGN})
 endfunction()
 
 # sudoku_add_manual(<page>): a roff manual page of the current folder, given the project's

@@ -20,9 +20,10 @@ endif()
 # executable on the offscreen platform, with the variables given.
 function(sudoku_run_qt_test test executable label)
   add_test(NAME ${test} COMMAND ${executable})
-  # A runtime folder Qt may create itself keeps it from warning about the sandbox's.
+  # A runtime folder Qt may create itself keeps it from warning about the sandbox's; settings
+  # the window writes go to the build tree, never to the user's.
   set(environment QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime-${test}
-                  ${ARGN})
+                  XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/xdg-config-${test} ${ARGN})
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}" LABELS "${label}")
 endfunction()
 

@@ -1,7 +1,9 @@
 // Any bytes as a text pasted or dropped onto the window, or the file given to it. The reader must
 // never crash; it finds a puzzle or says why not, in UTF-8 without control characters, for a
 // message box. A puzzle found is the one a second reading finds: for a grid, the first 81 digits
-// and points of the lines that are not skipped; for the comma form, that line's texts.
+// and marks of empty cells (. * _ x) of the lines that are not skipped, less a title line; for
+// the comma form, that line's texts.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,6 +48,22 @@ bool PrintableUtf8(std::string_view text) {
   return true;
 }
 
+// The line with each box-drawing character (U+2500 to U+257F, three bytes in UTF-8) made a '|'.
+std::string BoxDrawingAsBars(std::string_view line) {
+  std::string plain;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (i + 2 < line.size() && line[i] == '\xE2' &&
+        (line[i + 1] == '\x94' || line[i + 1] == '\x95') &&
+        (static_cast<unsigned char>(line[i + 2]) & 0xC0) == 0x80) {
+      plain += '|';
+      i += 2;
+    } else {
+      plain += line[i];
+    }
+  }
+  return plain;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -57,20 +75,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Lines of nothing but rules come before either form.
   std::vector<std::string_view> lines = ContentLines(text);
-  while (!lines.empty() && lines.front().find_first_not_of(" \t|-+") == std::string_view::npos) {
+  const std::string_view rule = " \t|-+";
+  while (!lines.empty() &&
+         BoxDrawingAsBars(lines.front()).find_first_not_of(rule) == std::string::npos) {
     lines.erase(lines.begin());
   }
   FUZZ_CHECK(!lines.empty(), "a puzzle without a line");
-  if (lines.front().find(',') != std::string_view::npos) {
+  const std::string_view first = lines.front();
+  const bool commas = first.find(',') != std::string_view::npos;
+  if (commas && std::count(first.begin(), first.end(), ',') == 80) {
     std::string joined = read.cells[0];
     for (std::size_t k = 1; k < read.cells.size(); ++k) joined += "," + read.cells[k];
-    FUZZ_CHECK(joined == lines.front(), std::string(lines.front()));
+    FUZZ_CHECK(joined == first, std::string(first));
     return 0;
+  }
+  // A first line that is no part of a grid is a title over it.
+  if (commas ||
+      BoxDrawingAsBars(first).find_first_not_of("0123456789.*_x \t|-+") != std::string::npos) {
+    lines.erase(lines.begin());
   }
   std::string digits;
   for (const std::string_view line : lines) {
     for (const char ch : line) {
-      if ((ch >= '0' && ch <= '9') || ch == '.') digits += ch == '.' ? '0' : ch;
+      if (ch >= '0' && ch <= '9') digits += ch;
+      if (ch == '.' || ch == '*' || ch == '_' || ch == 'x') digits += '0';
     }
     if (digits.size() >= 81) break;
   }

@@ -20,12 +20,24 @@ struct TPuzzleLine {
   std::string error;                  // with NotPuzzle
 };
 
-// 81 characters (digits, '.' for empty), or 81 texts separated by commas. Blank lines and lines
-// starting with '#' are skipped; a trailing carriage return is ignored.
+// 81 characters (digits; '.', '*', '_' or 'x' for empty), or 81 texts separated by commas. Blank
+// lines and lines starting with '#' are skipped; a trailing carriage return is ignored.
 TPuzzleLine ReadPuzzleLine(std::string_view line);
 
 // A text longer than this holds no puzzle worth reading; it is refused unread.
 inline constexpr std::size_t kMaxPuzzleTextBytes = std::size_t{1} << 20;
+
+// One line of input read as far as its cell values, as sudoku-report and the library read it:
+// nothing for a blank line or a comment, the values of a puzzle, or the message that refuses it.
+struct TLineValues {
+  bool skip = false;
+  std::optional<TCellValues> values;
+  std::string error;
+};
+TLineValues ReadLineValues(std::string_view line);
+
+// The message for a line longer than kMaxPuzzleTextBytes.
+std::string LongLineMessage();
 
 struct TPuzzleText {
   bool found = false;
@@ -36,10 +48,14 @@ struct TPuzzleText {
 // The first puzzle of a text, skipping a byte order mark, blank lines and lines starting with '#':
 // - a line with a comma before any cell: 81 texts separated by commas, taken as they stand (as
 //   ReadPuzzleLine);
-// - otherwise a grid: the digits of as many lines as it takes to make 81 cells, '0' or '.' for
-//   an empty cell, with blanks, tabs and the separators '|', '-' and '+' anywhere between them
-//   (one line of 81, or 9 rows, or 13 lines with the rules between the blocks). Any other
-//   character, or a line that takes the count past 81, means no puzzle.
+// - otherwise a grid: the digits of as many lines as it takes to make 81 cells, '0', '.', '*',
+//   '_' or 'x' for an empty cell, with blanks, tabs, the separators '|', '-' and '+' and the
+//   box-drawing characters (U+2500 to U+257F) anywhere between them (one line of 81, or 9 rows,
+//   or 13 lines with the rules between the blocks). Any other character, or a line that takes
+//   the count past 81, means no puzzle;
+// - but a first line that is neither (a title) is passed over when a grid follows it.
+// The error says in plain words what was found instead: a line of words, a wrong character, too
+// few or too many cells.
 TPuzzleText ReadPuzzleText(std::string_view text);
 
 // The common form read at once: 81 digits or '.' (a trailing carriage return ignored) give their

@@ -101,17 +101,23 @@ std::int32_t RunBasicTechnique(const TCellValues& values, const TRunOptions& opt
 void RunEnhancedTechnique(const TBoard& board, TReport& report, const TSearchLimits& limits,
                           TRunSummary& summary) {
   SolutionPrinter printer(report);
-  const TSearchResult found = limits.threads > 1 && limits.maxPrinted == kNoPrintCap
+  // SplitSearch prints every solution; a search with a limit prints on one thread.
+  const TSearchResult found = limits.threads > 1 && limits.maxPrinted == kNoPrintCap &&
+                                      limits.maxSolutions == kNoSolutionLimit
                                   ? SplitSearch(board, printer, limits, limits.threads)
                                   : EnhancedSearch(board, printer, limits);
   summary.Searched = true;
   summary.SolutionCount = found.SolutionCount;
   summary.Printed = found.Printed;
   summary.Stopped = found.Stopped;
+  summary.LimitReached = found.LimitReached;
 
   if (found.Stopped) {
     report.Add(texts::kSeparator);
     report.Add(texts::kInterrupted);
+  } else if (found.LimitReached) {
+    report.Add(texts::kSeparator);
+    report.Add(texts::kLimitReached);
   }
   if (found.SolutionCount > found.Printed) {
     report.Add(texts::kSeparator);

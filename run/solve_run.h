@@ -27,6 +27,7 @@ struct TRunSummary {
   std::int64_t SolutionCount = 0;
   std::int64_t Printed = 0;
   bool Stopped = false;
+  bool LimitReached = false;  // the search ended at limits.maxSolutions
 };
 
 // Converts all 81 texts first: a text that fails throws EConvertError and the report is left

@@ -55,5 +55,10 @@ inline constexpr std::string_view kShownOpen =
     "\xc5\xcc\xd6\xc1\xcd\xc9\xc6\xcf\xcd\xd4\xc1\xc9 \xcf\xc9 \xd0\xd1\xd9\xd4\xc5\xd3 ";
 // " ΛΥΣΕΙΣ"
 inline constexpr std::string_view kShownClose = " \xcb\xd5\xd3\xc5\xc9\xd3";
+// The line of a search that ended at the limit of solutions asked for, in place of the stop line.
+// "ΕΠΙΤΕΥΧΘΗΚΕ ΤΟ ΟΡΙΟ ΛΥΣΕΩΝ"
+inline constexpr std::string_view kLimitReached =
+    "\xc5\xd0\xc9\xd4\xc5\xd5\xd7\xc8\xc7\xca\xc5 \xd4\xcf \xcf\xd1\xc9\xcf "
+    "\xcb\xd5\xd3\xc5\xd9\xcd";
 
 }  // namespace sudoku::texts

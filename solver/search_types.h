@@ -26,6 +26,7 @@ class TNullSink final : public TSolutionSink {
 };
 
 inline constexpr std::int64_t kNoPrintCap = std::numeric_limits<std::int64_t>::max();
+inline constexpr std::int64_t kNoSolutionLimit = std::numeric_limits<std::int64_t>::max();
 
 struct TSearchLimits {
   // Solutions past this many are counted but not passed to the sink.
@@ -43,12 +44,18 @@ struct TSearchLimits {
   // For tests: the helpers start at once, and a thread that counts hands a subtree over at every
   // branch instead of when another waits for work, so that hand-over does not hang on timing.
   bool handOverEveryChance = false;
+  // The search ends once it has found this many solutions (1 or more), and gives this count then,
+  // with the threads too: "is it unique?" is a limit of 2.
+  std::int64_t maxSolutions = kNoSolutionLimit;
 };
 
 struct TSearchResult {
   std::int64_t SolutionCount = 0;
   std::int64_t Printed = 0;
   bool Stopped = false;
+  // The search ended at limits.maxSolutions, SolutionCount being that limit; Stopped is then
+  // false, whatever the stop flag says, since the count is all that was asked for.
+  bool LimitReached = false;
   // Alternatives tried beyond the first at each branch: a measure of the search's work.
   std::int64_t Guesses = 0;
 };

@@ -107,5 +107,71 @@ TEST(SudokuReportSearch, SummaryGivesOneLinePerPuzzle) {
   EXPECT_EQ(written.out, kTwoSolutions + " 77 77 2\n");
 }
 
+// --limit N ends each search after N solutions: the report is the one the literal search gives
+// cut there, with the limit's line in place of the stop line, and the summary's count is then
+// "N+". Puzzles with one, none, two and 6144 solutions, limits below, at and past each count, with
+// and without a print cap, on one and three jobs (three jobs share out the last puzzle's search).
+TEST(SudokuReportSearch, LimitEndsEachSearchAfterThatManySolutions) {
+  const std::string puzzles[] = {kRowOneEmptied, kNoSolution, kTwoSolutions, kEvenDigitsOpen};
+  std::string input;
+  std::int64_t totals[std::size(puzzles)];
+  for (std::size_t k = 0; k < std::size(puzzles); ++k) {
+    input += puzzles[k] + "\n";
+    TNullSink none;
+    totals[k] = LiteralSearch(BoardOf(puzzles[k]), none).SolutionCount;
+  }
+  for (const std::int64_t limit :
+       {std::int64_t{1}, std::int64_t{2}, std::int64_t{3}, std::int64_t{6143}, std::int64_t{6144},
+        std::int64_t{6145}, std::int64_t{1} << 62}) {
+    std::string summary;
+    for (std::size_t k = 0; k < std::size(puzzles); ++k) {
+      const std::string givens = std::to_string(Givens(puzzles[k]));
+      summary += puzzles[k] + " " + givens + " " + givens + " " +
+                 std::to_string(std::min(limit, totals[k])) + (totals[k] >= limit ? "+" : "") +
+                 "\n";
+    }
+    for (const std::string jobs : {"1", "3"}) {
+      SCOPED_TRACE("limit " + std::to_string(limit) + ", --jobs " + jobs);
+      const auto counted = RunProgram(
+          kProgram, {"--summary", "--no-basic", "--limit", std::to_string(limit), "--jobs", jobs},
+          input);
+      EXPECT_EQ(counted.exitStatus, 0);
+      EXPECT_EQ(counted.out, summary);
+      for (const std::int64_t cap :
+           {kNoPrintCap, std::int64_t{0}, std::int64_t{1}, std::int64_t{5}}) {
+        SCOPED_TRACE("--max-printed " + std::to_string(cap));
+        std::string expected;
+        for (const std::string& puzzle : puzzles) {
+          expected += test::Text(test::LiteralReport(puzzle, cap, limit));
+        }
+        std::vector<std::string> args = {"--no-basic", "--limit=" + std::to_string(limit), "--jobs",
+                                         jobs};
+        if (cap != kNoPrintCap) args.push_back("--max-printed=" + std::to_string(cap));
+        const auto reported = RunProgram(kProgram, args, input);
+        EXPECT_EQ(reported.exitStatus, 0);
+        EXPECT_EQ(reported.err, "");
+        EXPECT_EQ(reported.out, expected);
+      }
+    }
+  }
+  // The count past the cap shared out among threads stops at the limit exactly too.
+  const std::string many =
+      "...46..9...1...3...2..8.7......49........3.....3.....4.4..3....1.6......3.71.4...";
+  for (const std::string limit : {"100000", "190611", "190612", "190613"}) {
+    SCOPED_TRACE(limit);
+    const auto counted =
+        RunProgram(kProgram, {"--summary", "--no-basic", "--jobs", "3", "--limit", limit}, many);
+    const std::string count = limit == "190613" ? "190612" : limit + "+";
+    EXPECT_EQ(counted.out, many + " 21 21 " + count + "\n");
+  }
+  // A limit is a whole number of 1 or more.
+  for (const std::string bad : {"0", "-1", "", "2x", "99999999999999999999"}) {
+    const auto refused = RunProgram(kProgram, {"--limit=" + bad}, kTwoSolutions);
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_EQ(refused.err, "sudoku-report: --limit takes a whole number of 1 or more, not '" + bad +
+                               "'\nTry 'sudoku-report --help' for more information.\n");
+  }
+}
+
 }  // namespace
 }  // namespace sudoku

@@ -83,6 +83,31 @@ TEST(SudokuReport, CommaSeparatedCellsGoToTheConversionAsTheyStand) {
   EXPECT_EQ(result.out, Expected(kTwoSolutions));
 }
 
+// Pages mark empty cells with '*', '_' or 'x' as well as '.': the same report, the same summary.
+// The grids of several lines that the window reads stay one puzzle a line here.
+TEST(SudokuReport, OtherMarksForEmptyCells) {
+  std::string input;
+  for (const char mark : {'*', '_', 'x'}) {
+    std::string line = kRowOneEmptied;
+    for (char& ch : line) ch = ch == '.' ? mark : ch;
+    input += line + "\n";
+  }
+  const auto result = RunProgram(kProgram, {}, input);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            Expected(kRowOneEmptied) + Expected(kRowOneEmptied) + Expected(kRowOneEmptied));
+  const auto summary = RunProgram(kProgram, {"--summary"}, input);
+  const auto dots = RunProgram(kProgram, {"--summary"}, kRowOneEmptied + "\n");
+  EXPECT_EQ(summary.out, dots.out + dots.out + dots.out);
+
+  const auto grid = RunProgram(kProgram, {}, "Puzzle 7\n" + kRowOneEmptied.substr(0, 9) + "\n");
+  EXPECT_EQ(grid.exitStatus, 1);
+  EXPECT_EQ(grid.err,
+            "sudoku-report: -:1: not a puzzle: 8 characters, expected 81\n"
+            "sudoku-report: -:2: not a puzzle: 9 characters, expected 81\n");
+}
+
 TEST(SudokuReport, RefusedLinesAreNamedOnStandardError) {
   std::string badCell = kRowOneEmptied;
   badCell[5] = 'a';

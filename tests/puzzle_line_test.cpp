@@ -31,6 +31,18 @@ TEST(PuzzleLine, Forms) {
   const auto tooLong = ReadPuzzleLine(kRowOneEmptied + " ");
   EXPECT_EQ(tooLong.kind, Kind::NotPuzzle);
   EXPECT_EQ(tooLong.error, "not a puzzle: 82 characters, expected 81");
+  // Pages mark an empty cell with any of these; an 'X' or another letter stays a cell text for
+  // the conversion to refuse.
+  for (const char mark : {'*', '_', 'x'}) {
+    std::string line = kRowOneEmptied;
+    std::replace(line.begin(), line.end(), '.', mark);
+    const auto marked = ReadPuzzleLine(line);
+    ASSERT_EQ(marked.kind, Kind::Puzzle) << mark;
+    EXPECT_EQ(marked.cells, dots.cells) << mark;
+  }
+  std::string capital = kRowOneEmptied;
+  capital[0] = 'X';
+  EXPECT_EQ(ReadPuzzleLine(capital).cells[0], "X");
 }
 
 // A line without commas is counted in characters, as its reader sees it: a UTF-8 sequence is one,
@@ -97,6 +109,59 @@ std::string SpacedLine(std::string_view puzzle) {
   return line;
 }
 
+// The puzzle with its dots replaced by the marks, in turn.
+std::string Marked(std::string_view puzzle, std::string_view marks) {
+  std::string marked(puzzle);
+  std::size_t n = 0;
+  for (char& ch : marked) {
+    if (ch == '.') ch = marks[n++ % marks.size()];
+  }
+  return marked;
+}
+
+// The box-drawing characters of a grid: vertical, horizontal, crossing, and the corners and tees
+// top left, top, top right, left, right, bottom left, bottom, bottom right.
+struct TBox {
+  const char* vertical;
+  const char* horizontal;
+  const char* corners[9];  // top: left, tee, right; middle: left, cross, right; bottom: the same
+};
+const TBox kLightBox = {
+    "\u2502",
+    "\u2500",
+    {"\u250c", "\u252c", "\u2510", "\u251c", "\u253c", "\u2524", "\u2514", "\u2534", "\u2518"}};
+const TBox kHeavyBox = {
+    "\u2503",
+    "\u2501",
+    {"\u250f", "\u2533", "\u2513", "\u2523", "\u254b", "\u252b", "\u2517", "\u253b", "\u251b"}};
+const TBox kDoubleBox = {
+    "\u2551",
+    "\u2550",
+    {"\u2554", "\u2566", "\u2557", "\u2560", "\u256c", "\u2563", "\u255a", "\u2569", "\u255d"}};
+
+// A grid framed in box drawing, as terminals and some pages print it.
+std::string BoxGrid(std::string_view puzzle, const TBox& box) {
+  auto rule = [&box](std::size_t at) {
+    std::string line = box.corners[3 * at];
+    for (std::size_t block = 0; block < 3; ++block) {
+      for (int i = 0; i < 7; ++i) line += box.horizontal;
+      line += box.corners[3 * at + (block < 2 ? 1 : 2)];
+    }
+    return line + "\n";
+  };
+  std::string grid = rule(0);
+  for (std::size_t row = 0; row < 9; ++row) {
+    for (std::size_t column = 0; column < 9; ++column) {
+      if (column % 3 == 0) grid += std::string(box.vertical) + " ";
+      grid += puzzle[9 * row + column];
+      grid += ' ';
+    }
+    grid += std::string(box.vertical) + "\n";
+    if (row == 2 || row == 5) grid += rule(1);
+  }
+  return grid + rule(2);
+}
+
 std::string Joined(const std::array<std::string, 81>& cells) {
   std::string line;
   for (const std::string& cell : cells) line += (line.empty() ? "" : ",") + cell;
@@ -133,6 +198,20 @@ TEST(PuzzleText, AcceptedForms) {
        Cells(kRowOneEmptied)},
       {"byte order mark", "\xEF\xBB\xBF" + std::string(kSolved), Cells(kSolved)},
       {"blank line between the bands", Grid(kSolved, false).insert(3 * 19, "\n"), Cells(kSolved)},
+      {"stars, underscores and x for empty cells", Marked(kRowOneEmptied, "*_x"),
+       Cells(kRowOneEmptied)},
+      {"9 rows, x for empty cells", Grid(Marked(kTwoSolutions, "x"), false), Cells(kTwoSolutions)},
+      {"box drawing, light", BoxGrid(kTwoSolutions, kLightBox), Cells(kTwoSolutions)},
+      {"box drawing, heavy", BoxGrid(kRowOneEmptied, kHeavyBox), Cells(kRowOneEmptied)},
+      {"box drawing, double", BoxGrid(kSolved, kDoubleBox), Cells(kSolved)},
+      {"a title above a ruled grid",
+       "Puzzle 12 (hard), from a newspaper\n" + Grid(kTwoSolutions, true), Cells(kTwoSolutions)},
+      {"a title above the 81 characters",
+       "Sudoku: " + std::string(kSolved.substr(0, 10)) + "\n" + std::string(kSolved),
+       Cells(kSolved)},
+      {"a title of one word, then rows", "Easy\n\n" + Grid(kRowOneEmptied, false),
+       Cells(kRowOneEmptied)},
+      {"rules, then the comma form", "+-----+\n" + comma, texts},
   };
   for (const TAccepted& c : cases) {
     const TPuzzleText read = ReadPuzzleText(c.text);
@@ -143,6 +222,9 @@ TEST(PuzzleText, AcceptedForms) {
 }
 
 TEST(PuzzleText, RefusedFormsSayWhatTheyHold) {
+  const std::string kNeither =
+      " is neither a digit, a mark for an empty cell (. * _ x), a blank nor a separator (| - + or "
+      "a box-drawing line)";
   const std::string digits(kSolved);
   std::string letter = digits;
   letter[4] = 'a';
@@ -159,21 +241,31 @@ TEST(PuzzleText, RefusedFormsSayWhatTheyHold) {
       {"8 rows of a grid", eightRows, "72 cells, expected 81"},
       {"a row too long", Grid(kSolved, false).insert(9 * 19 - 1, " 5"),
        "82 cells by the end of line 9, expected 81"},
-      {"a letter among the digits", letter,
-       "line 1, character 5: 'a' is neither a digit, '.', a blank nor one of the separators | - +"},
+      {"a letter among the digits", letter, "line 1, character 5: 'a'" + kNeither},
       {"a Greek letter", "\n12" + std::string("\xce\xb1") + "3",
-       "line 2, character 3: '\xce\xb1' is neither a digit, '.', a blank nor one of the "
-       "separators | - +"},
-      {"a control character", "1\x01",
-       "line 1, character 2: '\\x01' is neither a digit, '.', "
-       "a blank nor one of the separators | - +"},
-      {"bytes that are not UTF-8", "\xff",
-       "line 1, character 1: '\\xff' is neither a digit, "
-       "'.', a blank nor one of the separators | - +"},
+       "line 2, character 3: '\xce\xb1'" + kNeither},
+      {"a control character", "1\x01", "line 1, character 2: '\\x01'" + kNeither},
+      {"bytes that are not UTF-8", "\xff", "line 1, character 1: '\\xff'" + kNeither},
+      {"a capital X", "X" + digits.substr(1), "line 1, character 1: 'X'" + kNeither},
+      {"a block element, not box drawing", digits.substr(0, 9) + "\xe2\x96\x88",
+       "line 1, character 10: '\xe2\x96\x88'" + kNeither},
       {"80 texts with commas", "\n" + std::string(79, ','),
        "line 2: 80 texts separated by commas, expected 81"},
       {"a comma inside a grid", digits.substr(0, 9) + "\n1,2",
-       "line 2, character 2: ',' is neither a digit, '.', a blank nor one of the separators | - +"},
+       "line 2, character 2: ','" + kNeither},
+      {"words with a comma",
+       "hello world, this is not a puzzle but a sentence with seventeen "
+       "words in it right here\nand another line",
+       "line 1: a line of 17 words, not a puzzle"},
+      {"two words", "\n\nhello world", "line 3: a line of 2 words, not a puzzle"},
+      {"a web address", "https://example.org/sudoku?id=7", "line 1, character 1: 'h'" + kNeither},
+      {"a title and too few cells", "Puzzle 7\n" + eightRows, "72 cells, expected 81"},
+      {"a title and a wrong character in the grid", "Puzzle 7\n" + letter,
+       "line 2, character 5: 'a'" + kNeither},
+      {"a title alone", "Puzzle 7 of the week", "line 1: a line of 5 words, not a puzzle"},
+      {"two titles", "Puzzle 7\nHard\n" + digits, "line 1, character 1: 'P'" + kNeither},
+      {"a grid and then words", eightRows + "the last row is missing",
+       "line 9: a line of 5 words, not a puzzle"},
       {"a huge text", std::string(kMaxPuzzleTextBytes + 1, '1'),
        "1048577 bytes of text, more than the 1048576 that a puzzle may take"},
   };

@@ -1,6 +1,7 @@
 // The count past the print cap shared out among threads (TSearchLimits::threads).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -83,6 +84,52 @@ TEST(EnhancedSearch, ThreadsShareTheCountExactly) {
           EXPECT_EQ(progress.load(), many.SolutionCount);
           EXPECT_EQ(shared.boards, alone.boards);
           EXPECT_EQ(shared.numbers, alone.numbers);
+        }
+      }
+    }
+  }
+}
+
+// A limit of solutions, on every engine, printing and counting, on one to three threads: the
+// count is exactly the smaller of the limit and the true count, the blocks printed are the first
+// ones of the unlimited search, and progress ends at the count. Limits around the true count and
+// inside the count of the last cells (counted in bulk) are where an overshoot would show.
+TEST(EnhancedSearch, ALimitEndsTheSearchAtExactlyThatCount) {
+  constexpr std::int64_t kMostPrinted = 50000;
+  const auto boards = ManySolutions(200000);
+  ASSERT_GE(boards.size(), 6u);
+  for (const TSearchEngine& engine : SearchEngines()) {
+    for (const Known& known : boards) {
+      if (engine.name == "cell engine" && known.count > 30000) continue;
+      Collect all;
+      engine.search(known.board, all, TSearchLimits{kMostPrinted});
+      const std::int64_t n = known.count;
+      for (const std::int64_t limit :
+           {std::int64_t{1}, std::int64_t{2}, std::int64_t{3}, std::int64_t{1000}, n / 3, n - 1, n,
+            n + 1, kNoSolutionLimit - 1}) {
+        for (const std::int64_t cap : {std::int64_t{0}, std::int64_t{5}, kNoPrintCap}) {
+          // Printing past a few thousand blocks adds nothing but time.
+          if (cap == kNoPrintCap && std::min(limit, n) > kMostPrinted) continue;
+          for (const int threads : {1, 3}) {
+            SCOPED_TRACE(testing::Message()
+                         << engine.name << ", " << n << " solutions, limit " << limit << ", cap "
+                         << cap << ", " << threads << " threads");
+            Collect printed;
+            std::atomic<std::int64_t> progress{0};
+            TSearchLimits limits{cap, nullptr, &progress};
+            limits.threads = threads;
+            limits.maxSolutions = limit;
+            const TSearchResult found = engine.search(known.board, printed, limits);
+            EXPECT_EQ(found.SolutionCount, std::min(limit, n));
+            EXPECT_EQ(found.LimitReached, n >= limit);
+            EXPECT_FALSE(found.Stopped);
+            EXPECT_EQ(progress.load(), found.SolutionCount);
+            const auto shown = static_cast<std::size_t>(std::min({cap, limit, n}));
+            ASSERT_EQ(printed.boards.size(), shown);
+            EXPECT_EQ(found.Printed, std::min({cap, limit, n}));
+            EXPECT_TRUE(
+                std::equal(printed.boards.begin(), printed.boards.end(), all.boards.begin()));
+          }
         }
       }
     }

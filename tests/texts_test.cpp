@@ -41,6 +41,7 @@ TEST(FixedTexts, AreTheWindows1253BytesOfTheirGreek) {
       {texts::kInterrupted, "ΔΙΑΚΟΠΗ ΑΝΑΖΗΤΗΣΗΣ", 18},
       {texts::kShownOpen, "ΕΜΦΑΝΙΖΟΝΤΑΙ ΟΙ ΠΡΩΤΕΣ ", 23},
       {texts::kShownClose, " ΛΥΣΕΙΣ", 7},
+      {texts::kLimitReached, "ΕΠΙΤΕΥΧΘΗΚΕ ΤΟ ΟΡΙΟ ΛΥΣΕΩΝ", 26},
   };
   for (const auto& text : table) {
     SCOPED_TRACE(text.greek);

@@ -130,5 +130,47 @@ TEST_F(WindowProgram, QtOptionsOpenTheWindowWithItsFile) {
                          << child.Err();
 }
 
+// Without a display the toolkit cannot start: one line on standard error and status 1, where Qt
+// alone aborts with advice to reinstall it.
+TEST_F(WindowProgram, NoDisplayIsOneLineAndStatus1) {
+  const struct {
+    const char* display;  // nullptr: unset
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {nullptr, {}, "there is no display (DISPLAY and WAYLAND_DISPLAY are unset)"},
+      {nullptr, {"puzzle.txt"}, "there is no display (DISPLAY and WAYLAND_DISPLAY are unset)"},
+      {":4242", {}, "no display could be reached (DISPLAY=:4242)"},
+  };
+  for (const auto& c : cases) {
+    if (c.display != nullptr) setenv("DISPLAY", c.display, 1);
+    const test::TProgramResult result = test::RunProgram(kProgram, c.args);
+    unsetenv("DISPLAY");
+    EXPECT_EQ(result.exitStatus, 1) << c.message;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "sudoku: the window cannot open: " + c.message + ".\n");
+  }
+  EXPECT_EQ(window::NoDisplayText("", "wayland-1"),
+            "sudoku: the window cannot open: no display could be reached "
+            "(WAYLAND_DISPLAY=wayland-1).\n");
+  EXPECT_EQ(window::NoDisplayText(":0", "wayland-0"),
+            "sudoku: the window cannot open: no display could be reached (DISPLAY=:0, "
+            "WAYLAND_DISPLAY=wayland-0).\n");
+}
+
+// `sudoku -`: the program reads its standard input to the end, 800 kB of comments before the
+// puzzle (far more than a pipe holds, so the writer gets through only if it is read), and stays
+// up with the window. window_gestures_test checks the cells that such an input fills.
+TEST_F(WindowProgram, DashReadsTheStandardInput) {
+  test::TChild child(kProgram, {"-platform", "offscreen", "-"});
+  std::string input;
+  for (int i = 0; i < 20000; ++i) input += "# a comment line of the standard input\n";
+  child.Write(input + test::kRowOneEmptied + "\n");
+  child.CloseInput();
+  const test::TChildExit exit = child.Wait(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(exit.hung) << "exit " << exit.code << ", signal " << exit.signal << ": "
+                         << child.Err();
+}
+
 }  // namespace
 }  // namespace sudoku

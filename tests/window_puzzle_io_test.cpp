@@ -45,10 +45,10 @@ const std::string kRuledPuzzle =
     "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
 
 const QString kForms =
-    "A puzzle is written row by row: 81 digits, '0' or '.' for an empty cell, on one line or on "
-    "several (9 rows, or 13 lines with the rules between the blocks), with blanks and the "
-    "separators | - + anywhere between them; or the 81 texts of the cells on one line, "
-    "separated by commas.";
+    "A puzzle is written row by row: 81 digits, '0', '.', '*', '_' or 'x' for an empty cell, on "
+    "one line or on several (9 rows, or 13 lines with the rules between the blocks, under a "
+    "title if you like), with blanks, the separators | - + and box-drawing lines anywhere "
+    "between them; or the 81 texts of the cells on one line, separated by commas.";
 
 QString Rows(std::string_view puzzle) {
   QString rows;
@@ -166,6 +166,13 @@ void TPuzzleInOutTest::pasteFillsEveryCellAndNothingElse_data() {
       << QString(kRuledGrid).replace("\n", "\r\n  ") << ruled;
   QTest::newRow("one line with blanks and bars") << QString(kRuledGrid).remove(u'\n') << ruled;
   QTest::newRow("comma form, texts as they stand") << Scribbles().join(u',') << Scribbles();
+  QTest::newRow("a title and a box-drawn grid, stars for empty cells")
+      << "Sudoku of the day\n" + QString(kRuledGrid)
+                                     .replace(u'.', u'*')
+                                     .replace(u'|', QChar(0x2502))
+                                     .replace(u'-', QChar(0x2500))
+                                     .replace(u'+', QChar(0x253C))
+      << ruled;
   QTest::newRow("first of two puzzles, after a comment")
       << "# two\n" + QString::fromStdString(kRowOneEmptied) + "\n" + QString(kRuledGrid)
       << CellList(kRowOneEmptied);
@@ -197,15 +204,17 @@ void TPuzzleInOutTest::pasteRefusesWhatHoldsNoPuzzle_data() {
   QTest::newRow("82 cells") << digits + "1"
                             << "82 cells by the end of line 1, expected 81";
   QTest::newRow("8 rows") << Rows(kSolved).left(8 * 10) << "72 cells, expected 81";
+  const QString neither =
+      " is neither a digit, a mark for an empty cell (. * _ x), a blank nor a separator (| - + or "
+      "a box-drawing line)";
   QTest::newRow("a letter among the digits")
-      << QString(digits).replace(40, 1, "x")
-      << "line 1, character 41: 'x' is neither a digit, '.', a blank nor one of the separators "
-         "| - +";
+      << QString(digits).replace(40, 1, "y") << "line 1, character 41: 'y'" + neither;
   QTest::newRow("80 texts") << QStringList(80, "1").join(u',')
                             << "line 1: 80 texts separated by commas, expected 81";
   QTest::newRow("a web address") << "https://example.org/sudoku?id=7"
-                                 << "line 1, character 1: 'h' is neither a digit, '.', a blank "
-                                    "nor one of the separators | - +";
+                                 << "line 1, character 1: 'h'" + neither;
+  QTest::newRow("a sentence") << "hello world, this is no puzzle"
+                              << "line 1: a line of 6 words, not a puzzle";
   QTest::newRow("a huge text") << QString(10 << 20, u'1')
                                << "10485760 bytes of text, more than the 1048576 that a puzzle "
                                   "may take";
@@ -370,7 +379,8 @@ void TPuzzleInOutTest::cellMenuKeepsItsEntriesAndGainsTheTwo() {
   const TMenuSeen cellMenu = openMenu(
       cell, [cell] { return cell->createStandardContextMenu(); }, "Paste puzzle");
   QVERIFY(cellMenu.standard.contains("&Paste\tCtrl+V"));
-  const QStringList gained = {"Paste puzzle\tCtrl+Shift+V", "Copy puzzle\tCtrl+Shift+C"};
+  const QStringList gained = {"Paste puzzle\tCtrl+Shift+V", "Copy puzzle\tCtrl+Shift+C",
+                              "Open puzzle\u2026\tCtrl+O", "Undo puzzle load\tCtrl+Alt+Z"};
   QCOMPARE(cellMenu.entries, cellMenu.standard + gained);
   QCOMPARE(CellTexts(*form_), CellList(kRuledPuzzle));
 
@@ -426,9 +436,10 @@ void TPuzzleInOutTest::dropOrFileRefused_data() {
   QTest::newRow("a device without end")
       << "/dev/zero" << QByteArray()
       << "'%1' holds more than the 1048576 bytes that a puzzle may take.";
-  QTest::newRow("no puzzle") << "letters.txt" << QByteArray("5 3 . x\n")
-                             << "No puzzle in '%1': line 1, character 7: 'x' is neither a "
-                                "digit, '.', a blank nor one of the separators | - +.\n\n" +
+  QTest::newRow("no puzzle") << "letters.txt" << QByteArray("5 3 . y\n")
+                             << "No puzzle in '%1': line 1, character 7: 'y' is neither a "
+                                "digit, a mark for an empty cell (. * _ x), a blank nor a "
+                                "separator (| - + or a box-drawing line).\n\n" +
                                     kForms;
 }
 
@@ -498,7 +509,7 @@ void TPuzzleInOutTest::whileARunLastsCellsTakeNoPuzzle() {
   form_->ButtonEKKINISI->click();
   QTRY_VERIFY_WITH_TIMEOUT(!Running(*form_), 10000);
   QCOMPARE(EnabledEntries(*form_),
-           (QStringList{"Paste puzzle", "Copy puzzle", "Save report\u2026"}));
+           (QStringList{"Paste puzzle", "Copy puzzle", "Open puzzle\u2026", "Save report\u2026"}));
   // After the stop the report is saved as the box shows it, and the cells take puzzles again.
   QVERIFY(form_->SaveReport(dir_.filePath("stopped.txt"), TReportEncoding::Utf8));
   QFile saved(dir_.filePath("stopped.txt"));

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include <unistd.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QUrl>
@@ -51,6 +53,12 @@ constexpr int kProgressIntervalMs = 250;
 
 constexpr const char* kUtf8Filter = "UTF-8 text (*.txt)";
 constexpr const char* kWindows1253Filter = "Windows-1253 text (*.txt)";
+// The settings' key for the encoding of the last report saved, and its values.
+constexpr const char* kEncodingKey = "save/encoding";
+constexpr const char* kUtf8Name = "utf-8";
+constexpr const char* kWindows1253Name = "windows-1253";
+constexpr const char* kPuzzleFilter = "Puzzles (*.txt *.sdk *.sudoku)";
+constexpr const char* kAnyFileFilter = "All files (*)";
 
 // A local file among the URLs of a drop; empty if none.
 QString DroppedFile(const QMimeData& data) {
@@ -109,6 +117,12 @@ void TForm1::CreateActions() {
       action("Paste puzzle", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), &TForm1::PastePuzzle);
   copyPuzzle_ =
       action("Copy puzzle", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &TForm1::CopyPuzzle);
+  openPuzzle_ =
+      action("Open puzzle\u2026", QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::OpenPuzzle);
+  // Ctrl+Z stays each cell's own undo of its typing.
+  undoPuzzleLoad_ = action("Undo puzzle load", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z),
+                           &TForm1::UndoPuzzleLoad);
+  undoPuzzleLoad_->setEnabled(false);
   saveReport_ =
       action("Save report\u2026", QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::SaveReportAs);
 
@@ -128,11 +142,15 @@ void TForm1::CreateActions() {
   };
   for (QLineEdit* cell : Edit) {
     extendMenu(cell, [cell] { return cell->createStandardContextMenu(); },
-               {pastePuzzle_, copyPuzzle_});
+               {pastePuzzle_, copyPuzzle_, openPuzzle_, undoPuzzleLoad_});
     // A drop on a cell box is a drop on the window.
     cell->setAcceptDrops(false);
   }
   extendMenu(Memo1, [this] { return Memo1->createStandardContextMenu(); }, {saveReport_});
+  // An empty box has no report to save. The box gets a new document for each run; the signal
+  // follows it.
+  connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm1::UpdateSaveReport);
+  UpdateSaveReport();
   for (QPlainTextEdit* memo : {Memo1, MemoPERIGRAFI, MemoSima}) {
     memo->setAcceptDrops(false);
     memo->viewport()->setAcceptDrops(false);
@@ -147,9 +165,27 @@ TForm1::~TForm1() = default;
 void TForm1::LoadPreset(std::string_view caption) {
   const sudoku::TPreset* preset = sudoku::FindPreset(caption);
   if (preset == nullptr) return;  // a caption missing from the table loads nothing
+  QStringList texts;
+  for (const char digit : preset->digits) texts << QString(QLatin1Char(digit));
+  LoadCells(texts);
+}
+
+void TForm1::LoadCells(const QStringList& texts) {
+  beforeLoad_.clear();
+  for (const QLineEdit* cell : Edit) beforeLoad_ << cell->text();
   for (std::size_t k = 0; k < Edit.size(); ++k) {
-    Edit[k]->setText(QString(QLatin1Char(preset->digits[k])));
+    Edit[k]->setText(texts.at(static_cast<qsizetype>(k)));
   }
+  undoPuzzleLoad_->setEnabled(!run_);
+}
+
+void TForm1::UndoPuzzleLoad() {
+  if (run_ || beforeLoad_.isEmpty()) return;
+  for (std::size_t k = 0; k < Edit.size(); ++k) {
+    Edit[k]->setText(beforeLoad_.at(static_cast<qsizetype>(k)));
+  }
+  beforeLoad_.clear();
+  undoPuzzleLoad_->setEnabled(false);
 }
 
 void TForm1::LoadPresetOfButton(int number) {
@@ -232,9 +268,9 @@ bool TForm1::LoadPuzzleText(const QString& source, const QString& text) {
     return false;
   }
   // Every box is written, as by a preset button; nothing else changes and the focus stays.
-  for (std::size_t k = 0; k < Edit.size(); ++k) {
-    Edit[k]->setText(QString::fromStdString(puzzle.cells[k]));
-  }
+  QStringList texts;
+  for (const std::string& cell : puzzle.cells) texts << QString::fromStdString(cell);
+  LoadCells(texts);
   return true;
 }
 
@@ -245,22 +281,64 @@ bool TForm1::LoadPuzzleFile(const QString& path) {
     ShowMessage(QMessageBox::Warning, sudoku::UnreadableFileText(path, file.errorString()));
     return false;
   }
+  return LoadPuzzleDevice(file, path, false);
+}
+
+bool TForm1::LoadStandardInput() {
+  if (run_) return false;
+  QFile file;
+  if (!file.open(STDIN_FILENO, QIODevice::ReadOnly)) {
+    ShowMessage(QMessageBox::Warning, sudoku::UnreadableInputText(file.errorString()));
+    return false;
+  }
+  return LoadPuzzleDevice(file, QString(), true);
+}
+
+bool TForm1::LoadPuzzleDevice(QFile& file, const QString& path, bool standardInput) {
+  const auto unreadable = [&] {
+    ShowMessage(QMessageBox::Warning, standardInput
+                                          ? sudoku::UnreadableInputText(file.errorString())
+                                          : sudoku::UnreadableFileText(path, file.errorString()));
+    return false;
+  };
+  const auto tooLong = [&] {
+    ShowMessage(QMessageBox::Warning,
+                standardInput ? sudoku::InputTooLongText() : sudoku::FileTooLongText(path));
+    return false;
+  };
   // A pipe or a device has no size of its own: one byte past the limit tells.
   const qint64 limit = static_cast<qint64>(sudoku::kMaxPuzzleTextBytes);
-  if (file.size() > limit) {
-    ShowMessage(QMessageBox::Warning, sudoku::FileTooLongText(path));
-    return false;
+  if (file.size() > limit) return tooLong();
+  // A pipe may hand its bytes over in several parts.
+  QByteArray bytes;
+  while (bytes.size() <= limit) {
+    const QByteArray part = file.read(limit + 1 - bytes.size());
+    if (file.error() != QFileDevice::NoError) return unreadable();
+    if (part.isEmpty()) break;
+    bytes += part;
   }
-  const QByteArray bytes = file.read(limit + 1);
-  if (file.error() != QFileDevice::NoError) {
-    ShowMessage(QMessageBox::Warning, sudoku::UnreadableFileText(path, file.errorString()));
-    return false;
+  if (bytes.size() > limit) return tooLong();
+  return LoadPuzzleText(
+      standardInput ? QStringLiteral("the standard input") : QStringLiteral("'%1'").arg(path),
+      QString::fromUtf8(bytes));
+}
+
+void TForm1::OpenPuzzle() {
+  if (run_) return;
+  QString folder = openFolder_;
+  if (folder.isEmpty()) {
+    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(folder).exists()) folder = QDir::homePath();
   }
-  if (bytes.size() > limit) {
-    ShowMessage(QMessageBox::Warning, sudoku::FileTooLongText(path));
-    return false;
-  }
-  return LoadPuzzleText(QStringLiteral("'%1'").arg(path), QString::fromUtf8(bytes));
+  QFileDialog dialog(this, QStringLiteral("Open puzzle"), folder);
+  dialog.setObjectName("OpenPuzzleDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({kPuzzleFilter, kAnyFileFilter});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().front();
+  openFolder_ = QFileInfo(path).absolutePath();
+  LoadPuzzleFile(path);
 }
 
 void TForm1::CopyPuzzle() {
@@ -306,7 +384,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 // ---- The report saved ----
 
 void TForm1::SaveReportAs() {
-  if (run_) return;
+  if (run_ || Memo1->document()->isEmpty()) return;
   QString folder = saveFolder_;
   if (folder.isEmpty()) {
     folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -316,15 +394,18 @@ void TForm1::SaveReportAs() {
   dialog.setObjectName("SaveReportDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters({kUtf8Filter, kWindows1253Filter});
-  dialog.selectNameFilter(kUtf8Filter);
+  QSettings settings(QStringLiteral(SUDOKU_APP_ID));
+  const bool lastWindows1253 = settings.value(kEncodingKey).toString() == kWindows1253Name;
+  dialog.selectNameFilter(lastWindows1253 ? kWindows1253Filter : kUtf8Filter);
   dialog.setDefaultSuffix(QStringLiteral("txt"));
   dialog.selectFile(QStringLiteral("sudoku-report.txt"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().front();
   saveFolder_ = QFileInfo(path).absolutePath();
-  SaveReport(path, dialog.selectedNameFilter() == kWindows1253Filter
-                       ? sudoku::TReportEncoding::Windows1253
-                       : sudoku::TReportEncoding::Utf8);
+  const bool windows1253 = dialog.selectedNameFilter() == kWindows1253Filter;
+  settings.setValue(kEncodingKey, windows1253 ? kWindows1253Name : kUtf8Name);
+  SaveReport(path,
+             windows1253 ? sudoku::TReportEncoding::Windows1253 : sudoku::TReportEncoding::Utf8);
 }
 
 bool TForm1::SaveReport(const QString& path, sudoku::TReportEncoding encoding) {
@@ -483,10 +564,19 @@ void TForm1::LockInput(bool locked) {
   // Typing would mix with the lines as they arrive.
   Memo1->setReadOnly(locked);
   ButtonEKKINISI->setText(locked ? sudoku::form::kStopCaption : sudoku::form::kStartCaption);
+  ButtonEKKINISI->setAccessibleName(locked ? sudoku::form::kStopName : sudoku::form::kStartName);
+  ButtonEKKINISI->setAccessibleDescription(locked ? sudoku::form::kStopDescription
+                                                  : sudoku::form::kStartDescription);
   stopKey_->setEnabled(locked);
   // The cells take no puzzle while a run lasts, and the report is still growing.
   pastePuzzle_->setEnabled(!locked);
-  saveReport_->setEnabled(!locked);
+  openPuzzle_->setEnabled(!locked);
+  undoPuzzleLoad_->setEnabled(!locked && !beforeLoad_.isEmpty());
+  saveReport_->setEnabled(!locked && !Memo1->document()->isEmpty());
+}
+
+void TForm1::UpdateSaveReport() {
+  saveReport_->setEnabled(!run_ && !Memo1->document()->isEmpty());
 }
 
 void TForm1::ShowError(const QString& message) {

@@ -19,6 +19,7 @@
 #include "ui/window_text.h"
 
 class QAction;
+class QFile;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -76,10 +77,18 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
   void PastePuzzle();
   // Ctrl+Shift+C: the cells onto the clipboard, as 81 digits or as the 81 texts (window_text.h).
   void CopyPuzzle();
-  // The first puzzle of a file, as a drop or the command line gives it; false when refused,
-  // which a message box has said.
+  // The first puzzle of a file, as a drop, the open dialog or the command line gives it; false
+  // when refused, which a message box has said.
   bool LoadPuzzleFile(const QString& path);
-  // Ctrl+S: asks for a file and its encoding, then SaveReport.
+  // The same for the standard input, read to its end (`sudoku -`).
+  bool LoadStandardInput();
+  // Ctrl+O: asks for a file, then LoadPuzzleFile.
+  void OpenPuzzle();
+  // Ctrl+Alt+Z: the 81 texts as they were before the last paste, drop, file or preset loaded
+  // a whole grid over them; one step, and not while a run lasts.
+  void UndoPuzzleLoad();
+  // Ctrl+S: asks for a file and its encoding, then SaveReport. Greyed while the report box is
+  // empty; the dialog offers the encoding chosen last, kept in the settings.
   void SaveReportAs();
   // The report box's lines, written to path at once or not at all (an older file stays whole);
   // false when refused or failed, which a message box has said. Not while a run lasts.
@@ -93,12 +102,16 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
 
  private:
   void LoadPreset(std::string_view caption);
+  // Writes every cell box, keeping their texts for UndoPuzzleLoad.
+  void LoadCells(const QStringList& texts);
   void LoadPresetOfButton(int number);
   void ShowError(const QString& message);
   void ShowMessage(QMessageBox::Icon icon, const QString& text);
 
   void CreateActions();
   bool LoadPuzzleText(const QString& source, const QString& text);
+  // source names the file in the messages; an open file of any kind, a pipe included.
+  bool LoadPuzzleDevice(QFile& file, const QString& source, bool standardInput);
   bool TakesDrop(const QMimeData& dropped) const;
 
   void StartRun();
@@ -108,6 +121,7 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
   void ShowSolutionsSoFar();
   void EndRun(const QString& error);
   void LockInput(bool locked);
+  void UpdateSaveReport();
 
   std::unique_ptr<sudoku::TBackgroundRun> run_;
   bool pressedToStop_ = false;  // the start button went down while a run lasted
@@ -120,6 +134,10 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
   QShortcut* stopKey_ = nullptr;
   QAction* pastePuzzle_ = nullptr;
   QAction* copyPuzzle_ = nullptr;
+  QAction* openPuzzle_ = nullptr;
+  QAction* undoPuzzleLoad_ = nullptr;
+  QStringList beforeLoad_;  // empty: nothing to undo
   QAction* saveReport_ = nullptr;
   QString saveFolder_;  // where the last report went
+  QString openFolder_;  // where the last puzzle came from
 };

@@ -70,11 +70,13 @@ QString HelpText() {
   return QStringLiteral(
       "Usage: sudoku [OPTIONS] [FILE]\n"
       "Open the window of the Sudoku solver. With FILE, the first puzzle in it goes into the\n"
-      "cell boxes, as when the file is dropped onto the window.\n"
+      "cell boxes, as when the file is dropped onto the window; with -, the first puzzle of\n"
+      "the standard input, read to its end.\n"
       "\n"
-      "FILE holds the puzzle row by row: 81 digits, '0' or '.' for an empty cell, on one line\n"
-      "or on several, with blanks and the separators | - + between them; or the 81 cell texts\n"
-      "separated by commas on one line. Blank lines and lines starting with '#' are skipped.\n"
+      "FILE holds the puzzle row by row: 81 digits, '0', '.', '*', '_' or 'x' for an empty\n"
+      "cell, on one line or on several (under a title line if need be), with blanks, the\n"
+      "separators | - + and box-drawing lines between them; or the 81 cell texts separated by\n"
+      "commas on one line. Blank lines and lines starting with '#' are skipped.\n"
       "\n"
       "Options:\n"
       "  -h, --help              show this help and exit\n"
@@ -83,7 +85,21 @@ QString HelpText() {
       "Qt's own options work as in every Qt program, such as -platform NAME, -style NAME,\n"
       "-reverse and, on X11, -display DISPLAY.\n"
       "\n"
-      "Exit status: 0 once the window is closed, 2 for a usage error.\n");
+      "Exit status: 0 once the window is closed, 1 when it cannot open (no display),\n"
+      "2 for a usage error.\n");
+}
+
+QString NoDisplayText(const QString& display, const QString& waylandDisplay) {
+  QStringList set;
+  if (!display.isEmpty()) set << QStringLiteral("DISPLAY=%1").arg(display);
+  if (!waylandDisplay.isEmpty()) set << QStringLiteral("WAYLAND_DISPLAY=%1").arg(waylandDisplay);
+  if (set.isEmpty()) {
+    return QStringLiteral(
+        "sudoku: the window cannot open: there is no display (DISPLAY and WAYLAND_DISPLAY are "
+        "unset).\n");
+  }
+  return QStringLiteral("sudoku: the window cannot open: no display could be reached (%1).\n")
+      .arg(set.join(QStringLiteral(", ")));
 }
 
 }  // namespace sudoku::window

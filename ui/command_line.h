@@ -9,12 +9,14 @@
 namespace sudoku::window {
 
 inline constexpr int kExitOk = 0;
+inline constexpr int kExitNoDisplay = 1;
 inline constexpr int kExitUsage = 2;
 
 struct TCommandLine {
   enum class Action { Open, Help, Version, UsageError };
   Action action = Action::Open;
-  QString file;   // with Open: the file whose first puzzle goes into the cells, or empty
+  QString file;   // with Open: the file whose first puzzle goes into the cells ("-": the
+                  // standard input), or empty
   QString error;  // with UsageError
 };
 
@@ -22,5 +24,9 @@ struct TCommandLine {
 TCommandLine ReadCommandLine(const QStringList& arguments);
 
 QString HelpText();
+
+// The one line on standard error when the window cannot open, as without a display: what the
+// display variables hold (empty: unset).
+QString NoDisplayText(const QString& display, const QString& waylandDisplay);
 
 }  // namespace sudoku::window

@@ -1,5 +1,6 @@
 #include "ui/form_layout.h"
 
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QFile>
 #include <QFontDatabase>
@@ -21,6 +22,8 @@
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include "run/presets.h"
 
 namespace sudoku::form {
 namespace {
@@ -106,6 +109,50 @@ constexpr TPresetButton kPresetButtons[] = {
     {6, "27 2", {104, 496}, 90, 11},
 };
 // clang-format on
+
+// ---- What screen readers read ----
+
+// Captions in Greek written in Latin letters tell a listener little: every control gets an
+// English name and a description, as the README explains the window.
+struct TAccessibleText {
+  const char* control;
+  const char* name;  // nullptr: the caption
+  const char* description;
+};
+
+// clang-format off
+constexpr TAccessibleText kAccessibleTexts[] = {
+    {"Label1", nullptr, "the title"},
+    {"MemoSima", "signature", "the programming credit"},
+    {"MemoPERIGRAFI", "description",
+     "what the program does, in Greek written in Latin letters"},
+    {"CheckBox3", "show the solution of the basic technique",
+     "the basic technique, singles and pointing pairs as a person finds them, and the grid it "
+     "reaches"},
+    {"CheckBox1", "show the steps of the basic technique",
+     "the grid after each digit the basic technique places"},
+    {"CheckBox2", "show the final solution of the enhanced technique",
+     "a search for every solution while cells remain empty"},
+    {"ButtonEKKINISI", kStartName, kStartDescription},
+    {"Memo1", "report", "the work of the last run, in Greek capitals"},
+    {"Labelcontact", nullptr, "the web address of the makers"},
+};
+// clang-format on
+
+// A top-level QWidget reads as a plain pane, which screen readers do not announce as a window.
+QAccessibleInterface* FormAsWindow(const QString&, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (widget == nullptr || !widget->isWindow() || widget->objectName() != u"Form1") return nullptr;
+  return new QAccessibleWidget(widget, QAccessible::Window);
+}
+
+constexpr const char* kWindowName = "Sudoku Solver";
+constexpr const char* kWindowDescription = "solves the Sudoku puzzle in its 81 cells";
+constexpr const char* kCellName = "row %1, column %2";
+constexpr const char* kCellDescription = "a number from 0 to 9, 0 for an empty cell";
+constexpr const char* kPresetName = "preset puzzle %1";
+constexpr const char* kPresetDescription = "loads this puzzle into the cells";
+constexpr const char* kNoPresetDescription = "carries no puzzle";
 
 // ---- Static texts ----
 
@@ -380,6 +427,29 @@ TControls CreateForm(QWidget& window) {
           b.fontHeight, b.tabOrder);
     button->setAutoDefault(true);
     form.Button[static_cast<std::size_t>(b.number - 1)] = button;
+  }
+
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(FormAsWindow);
+    return true;
+  }();
+  (void)factoryInstalled;
+  window.setAccessibleName(QString::fromLatin1(kWindowName));
+  window.setAccessibleDescription(QString::fromLatin1(kWindowDescription));
+  for (const TAccessibleText& t : kAccessibleTexts) {
+    auto* control = canvas->findChild<QWidget*>(QString::fromLatin1(t.control));
+    if (t.name != nullptr) control->setAccessibleName(QString::fromLatin1(t.name));
+    control->setAccessibleDescription(QString::fromLatin1(t.description));
+  }
+  for (std::size_t k = 0; k < form.Edit.size(); ++k) {
+    form.Edit[k]->setAccessibleName(QString::fromLatin1(kCellName).arg(k / 9 + 1).arg(k % 9 + 1));
+    form.Edit[k]->setAccessibleDescription(QString::fromLatin1(kCellDescription));
+  }
+  for (const TPresetButton& b : kPresetButtons) {
+    QPushButton* button = form.Button[static_cast<std::size_t>(b.number - 1)];
+    button->setAccessibleName(QString::fromLatin1(kPresetName).arg(b.caption));
+    button->setAccessibleDescription(QString::fromLatin1(
+        FindPreset(b.caption) == nullptr ? kNoPresetDescription : kPresetDescription));
   }
 
   // Until here every font is the one for a ratio of 1; this gives those of the window's screen.

@@ -33,6 +33,12 @@ struct TPresetButton {
   int fontHeight;
 };
 
+// What a screen reader says of the start button when it starts a run, and while a run lasts.
+inline constexpr const char* kStartName = "start";
+inline constexpr const char* kStartDescription = "solves the puzzle in the cells";
+inline constexpr const char* kStopName = "stop";
+inline constexpr const char* kStopDescription = "stops the run";
+
 // Every preset button, Button19 included, in the order of their captions.
 std::span<const TPresetButton> PresetButtons();
 
@@ -50,7 +56,8 @@ struct TControls {
 };
 
 // Gives the window its name, size, font, icon and empty title, and puts every control on it, in
-// their tab order, with the focus on the first. Nothing is connected yet.
+// their tab order, with the focus on the first; the window and its controls get the names and
+// descriptions that screen readers read, in English. Nothing is connected yet.
 TControls CreateForm(QWidget& window);
 
 }  // namespace sudoku::form

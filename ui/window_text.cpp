@@ -15,10 +15,10 @@ constexpr qsizetype kLongestQuoted = 60;
 constexpr qsizetype kQuotedStart = 40;
 
 constexpr const char* kPuzzleForms =
-    "A puzzle is written row by row: 81 digits, '0' or '.' for an empty cell, on one line or on "
-    "several (9 rows, or 13 lines with the rules between the blocks), with blanks and the "
-    "separators | - + anywhere between them; or the 81 texts of the cells on one line, "
-    "separated by commas.";
+    "A puzzle is written row by row: 81 digits, '0', '.', '*', '_' or 'x' for an empty cell, on "
+    "one line or on several (9 rows, or 13 lines with the rules between the blocks, under a "
+    "title if you like), with blanks, the separators | - + and box-drawing lines anywhere "
+    "between them; or the 81 texts of the cells on one line, separated by commas.";
 
 // Characters, counting a surrogate pair as one.
 qsizetype Characters(const QString& text) {
@@ -104,6 +104,15 @@ QString UnreadableFileText(const QString& path, const QString& reason) {
 QString FileTooLongText(const QString& path) {
   return QStringLiteral("'%1' holds more than the %2 bytes that a puzzle may take.")
       .arg(path)
+      .arg(kMaxPuzzleTextBytes);
+}
+
+QString UnreadableInputText(const QString& reason) {
+  return QStringLiteral("The standard input cannot be read: %1.").arg(reason);
+}
+
+QString InputTooLongText() {
+  return QStringLiteral("The standard input holds more than the %1 bytes that a puzzle may take.")
       .arg(kMaxPuzzleTextBytes);
 }
 

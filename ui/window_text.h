@@ -32,6 +32,9 @@ QString NoPuzzleText(const QString& source, const std::string& found);
 // The messages for a puzzle file that cannot be read, or is too long to hold one.
 QString UnreadableFileText(const QString& path, const QString& reason);
 QString FileTooLongText(const QString& path);
+// The same for the standard input, which `sudoku -` reads.
+QString UnreadableInputText(const QString& reason);
+QString InputTooLongText();
 
 // The cells as the clipboard takes them: 81 digits ('0' for an empty cell) when every text is a
 // cell value, else the 81 texts as they stand, separated by commas. A text that the comma form

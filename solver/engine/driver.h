@@ -63,12 +63,34 @@ class Driver {
       result_.Guesses += pool_->guesses.load();
       result_.Stopped |= pool_->stopped.load();
     }
+    // Counted directly, the last cells may take the count past the limit: it is cut back here.
+    if (result_.SolutionCount >= limits_.maxSolutions) {
+      result_.SolutionCount = limits_.maxSolutions;
+      result_.LimitReached = true;
+      result_.Stopped = false;
+    }
     if (limits_.progress != nullptr) limits_.progress->store(result_.SolutionCount);
     return result_;
   }
 
  private:
   bool Printing() const { return result_.Printed < limits_.maxPrinted; }
+
+  // Ends the search once the solutions found reach the limit.
+  void CheckLimit() {
+    if (result_.SolutionCount < limits_.maxSolutions) return;
+    result_.Stopped = true;
+    if (pool_) pool_->stopped = true;
+  }
+
+  // No std::min here: the lane engine builds this header for a wider instruction set, and must
+  // share no template instantiation with the other files.
+  std::int64_t UpToLimit(std::int64_t count) const {
+    return count < limits_.maxSolutions ? count : limits_.maxSolutions;
+  }
+
+  // Solutions still wanted before the limit: a count of the last cells may stop there.
+  std::int64_t Wanted() const { return limits_.maxSolutions - result_.SolutionCount; }
 
   // False when the search must end now.
   bool Poll() {
@@ -81,7 +103,7 @@ class Driver {
       Flush();
       if (pool_->stopped.load(std::memory_order_relaxed)) result_.Stopped = true;
     } else if (limits_.progress != nullptr) {
-      limits_.progress->store(result_.SolutionCount, std::memory_order_relaxed);
+      limits_.progress->store(UpToLimit(result_.SolutionCount), std::memory_order_relaxed);
     }
     if (limits_.stop != nullptr && limits_.stop->load(std::memory_order_relaxed)) {
       result_.Stopped = true;
@@ -101,6 +123,7 @@ class Driver {
       ++result_.Printed;
       engine_.Write(s, board_);
       sink_.OnSolution(board_, result_.SolutionCount);
+      CheckLimit();
       return;
     }
     if (Engine::OpenCount(s) <= TRowFill::kMaxOpen && InRows(s)) return;
@@ -131,8 +154,9 @@ class Driver {
             ++result_.Printed;
             sink_.OnSolution(board_, result_.SolutionCount);
           }
+          CheckLimit();
         },
-        [this] { return Poll(); });
+        [this] { return !result_.Stopped && Poll(); });
     return true;
   }
 
@@ -140,6 +164,7 @@ class Driver {
   void CountTree(State& s) {
     if (Engine::Solved(s)) {
       ++result_.SolutionCount;
+      CheckLimit();
       return;
     }
     if (Engine::OpenCount(s) <= kResidualCells) {
@@ -224,16 +249,21 @@ class Driver {
       }
       left &= ~part;
       if (__builtin_popcount(part) > __builtin_popcount(largest)) std::swap(part, largest);
-      if (part) product *= CountResidualPart(r, r.cand, part, 1, false);
+      // A part counted up to the solutions wanted is enough: the others have one at least.
+      if (part) product *= CountResidualPart(r, r.cand, part, 1, false, Wanted());
     }
-    if (product)
-      result_.SolutionCount += CountResidualPart(r, r.cand, largest, product, limits_.threads > 1);
+    if (product) {
+      result_.SolutionCount +=
+          CountResidualPart(r, r.cand, largest, product, limits_.threads > 1, Wanted());
+      CheckLimit();
+    }
   }
 
   // Solutions of the residual cells `left`, each of weight `weight`, branching on the cell with the
-  // fewest candidates: the sum of the weights found here (shared ones are counted where they go).
+  // fewest candidates: the sum of the weights found here (shared ones are counted where they go),
+  // which stops growing once it reaches `wanted`.
   std::int64_t CountResidualPart(const Residual& r, const std::uint16_t* cand, unsigned left,
-                                 std::int64_t weight, bool shared) {
+                                 std::int64_t weight, bool shared, std::int64_t wanted) {
     // Cells left with one candidate take it here, without a branch.
     std::uint16_t placed[kResidualCells];
     int i = 0;
@@ -265,11 +295,12 @@ class Driver {
         residualFrames_[depth].pending = m & (m - 1);
         if (pool_ && pool_->hungry.load(std::memory_order_relaxed) > 0) Share();
       }
-      if (!Poll()) break;
+      if (total >= wanted || !Poll()) break;
       result_.Guesses += (m & -m) != (cand[i] & -cand[i]);
       std::uint16_t next[kResidualCells];
-      if (Narrow(r, cand, left, i, m & -m, next))
-        total += CountResidualPart(r, next, left, weight, shared);
+      if (Narrow(r, cand, left, i, m & -m, next)) {
+        total += CountResidualPart(r, next, left, weight, shared, wanted - total);
+      }
     }
     if (shared) residualFrames_.pop_back();
     return total;
@@ -411,7 +442,8 @@ class Driver {
         const Part p = pool_->parts.back();
         pool_->parts.pop_back();
         lock.unlock();
-        result_.SolutionCount += CountResidualPart(p.r, p.cand, p.left, p.weight, true);
+        result_.SolutionCount += CountResidualPart(p.r, p.cand, p.left, p.weight, true, Wanted());
+        CheckLimit();
       } else if ((pool_->closing && pool_->idle + 1 == pool_->size) || pool_->stopped) {
         pool_->done = true;
         pool_->states.clear();
@@ -450,7 +482,8 @@ class Driver {
       const unsigned bit = f.pending & -f.pending;
       f.pending &= f.pending - 1;
       if (Narrow(*f.r, f.cand, f.left, f.cell, bit, p.cand) && !Give(pool_->parts, p)) {
-        result_.SolutionCount += CountResidualPart(p.r, p.cand, p.left, p.weight, true);
+        result_.SolutionCount += CountResidualPart(p.r, p.cand, p.left, p.weight, true, Wanted());
+        CheckLimit();
       }
       return;
     }
@@ -474,9 +507,14 @@ class Driver {
   void Flush() {
     const std::int64_t total = pool_->found += result_.SolutionCount - flushed_;
     flushed_ = result_.SolutionCount;
+    if (total >= limits_.maxSolutions) {
+      result_.Stopped = true;
+      pool_->stopped = true;
+    }
     if (limits_.progress != nullptr) {
       std::int64_t shown = limits_.progress->load(std::memory_order_relaxed);
-      while (shown < total && !limits_.progress->compare_exchange_weak(shown, total)) {
+      const std::int64_t upTo = UpToLimit(total);
+      while (shown < upTo && !limits_.progress->compare_exchange_weak(shown, upTo)) {
       }
     }
   }

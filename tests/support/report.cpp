@@ -1,5 +1,7 @@
 #include "tests/support/report.h"
 
+#include <algorithm>
+
 #include "reference/literal_search.h"
 #include "reference/puzzle_text.h"
 #include "tests/support/encoding.h"
@@ -43,6 +45,7 @@ std::vector<std::string> SolutionBlock(const TBoard& solution, std::int64_t numb
 std::vector<std::string> SearchEndLines(const TSearchResult& found, std::int64_t maxPrinted) {
   std::vector<std::string> lines;
   if (found.Stopped) lines.insert(lines.end(), {" ", "ΔΙΑΚΟΠΗ ΑΝΑΖΗΤΗΣΗΣ"});
+  if (found.LimitReached) lines.insert(lines.end(), {" ", "ΕΠΙΤΕΥΧΘΗΚΕ ΤΟ ΟΡΙΟ ΛΥΣΕΩΝ"});
   if (found.SolutionCount > found.Printed) {
     lines.insert(lines.end(),
                  {" ", "ΕΜΦΑΝΙΖΟΝΤΑΙ ΟΙ ΠΡΩΤΕΣ " + std::to_string(maxPrinted) + " ΛΥΣΕΙΣ"});
@@ -59,7 +62,8 @@ std::vector<std::string> EndLines() {
   return {" ", "ΣΟΥΝΤΟΚΟΥ ΤΕΛΟΣ"};
 }
 
-std::vector<std::string> LiteralReport(std::string_view puzzle, std::int64_t maxPrinted) {
+std::vector<std::string> LiteralReport(std::string_view puzzle, std::int64_t maxPrinted,
+                                       std::int64_t limit) {
   const TBoard board = BoardOf(puzzle);
   int givens = 0;
   for (const std::int8_t value : board) givens += value != 0;
@@ -71,7 +75,13 @@ std::vector<std::string> LiteralReport(std::string_view puzzle, std::int64_t max
     }
     std::vector<std::string>& lines;
   } blocks(lines);
-  const TSearchResult found = LiteralSearch(board, blocks, TSearchLimits{.maxPrinted = maxPrinted});
+  // The literal search knows no limit: it prints the blocks before it, and its count is cut.
+  TSearchResult found =
+      LiteralSearch(board, blocks, TSearchLimits{.maxPrinted = std::min(maxPrinted, limit)});
+  if (found.SolutionCount >= limit) {
+    found.SolutionCount = limit;
+    found.LimitReached = true;
+  }
   return Joined({lines, SearchEndLines(found, maxPrinted), EndLines()});
 }
 

@@ -39,9 +39,11 @@ std::vector<std::string> SearchEndLines(const TSearchResult& found, std::int64_t
 // The end of every report.
 std::vector<std::string> EndLines();
 
-// The report of a run without the basic technique, made of the literal search's solutions.
+// The report of a run without the basic technique, made of the literal search's solutions; a
+// search with a limit ends once it has found that many.
 std::vector<std::string> LiteralReport(std::string_view puzzle,
-                                       std::int64_t maxPrinted = kNoPrintCap);
+                                       std::int64_t maxPrinted = kNoPrintCap,
+                                       std::int64_t limit = kNoSolutionLimit);
 
 // The lines joined, each ended by "\n".
 std::string Text(const std::vector<std::string>& lines);

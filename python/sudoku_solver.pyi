@@ -1,0 +1,38 @@
+"""Sudoku solver: counting, solving and the Greek report of a puzzle."""
+from typing import Iterable, Literal, overload
+
+__version__: str
+
+def count(puzzle: str, limit: int = 0, threads: int = 1) -> int:
+    """The number of solutions of the puzzle, at most limit when limit > 0."""
+
+def solve(puzzle: str) -> tuple[int, str | None]:
+    """(0, None), (1, solution) or (2, first solution): none, exactly one, more than one."""
+
+def count_many(puzzles: Iterable[str], limit: int = 0, threads: int = 0) -> list[int]:
+    """The counts of many puzzles, in their order, on every processor by default."""
+
+@overload
+def report(
+    puzzle: str,
+    *,
+    steps: bool = False,
+    basic: bool = True,
+    enhanced: bool = True,
+    max_printed: int | None = None,
+    limit: int = 0,
+    encoding: Literal["utf-8"] = "utf-8",
+    threads: int = 1,
+) -> str: ...
+@overload
+def report(
+    puzzle: str,
+    *,
+    steps: bool = False,
+    basic: bool = True,
+    enhanced: bool = True,
+    max_printed: int | None = None,
+    limit: int = 0,
+    encoding: Literal["windows-1253"],
+    threads: int = 1,
+) -> bytes: ...
