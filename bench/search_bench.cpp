@@ -9,8 +9,8 @@
 //   sudoku-search-bench --median-of FILE  (median µs per puzzle of FILE, every solution counted)
 //   sudoku-search-bench --mean-of FILE    (mean µs per puzzle of one pass over FILE, each once)
 //   sudoku-search-bench --threads-only [--data DIR] [--repeat N]  (stop latency, shared counts)
-//   sudoku-search-bench --versus [--paths] [--peer NAME=LIB.so]... [--data DIR] [--repeat N]
-//       (the search beside each build of its band engine (--paths) and peers loaded from shared
+//   sudoku-search-bench --versus [--builds] [--peer NAME=LIB.so]... [--data DIR] [--repeat N]
+//       (the search beside each build of its band engine (--builds) and peers loaded from shared
 //       objects, puzzle by puzzle in one process)
 #include <dlfcn.h>
 
@@ -458,7 +458,7 @@ int main(int argc, char** argv) {
   std::string dir = SUDOKU_BENCH_DATA;
   int repeat = 5, sample = 20;
   double budget = 10;
-  bool versus = false, paths = false, threadsOnly = false;
+  bool versus = false, builds = false, threadsOnly = false;
   std::vector<Peer> peers;
   std::int64_t limit = 0;  // --limit N: each count stops at N solutions (0: all)
   for (int i = 1; i + 1 < argc; ++i) {
@@ -467,8 +467,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : "";
-    if (arg == "--versus" || arg == "--paths" || arg == "--threads-only") {
-      (arg == "--versus" ? versus : arg == "--paths" ? paths : threadsOnly) = true;
+    if (arg == "--versus" || arg == "--builds" || arg == "--threads-only") {
+      (arg == "--versus" ? versus : arg == "--builds" ? builds : threadsOnly) = true;
       continue;
     }
     if (arg == "--median-of") {
@@ -539,7 +539,7 @@ int main(int argc, char** argv) {
     if (limit > 0) contenders.push_back(FromApi(limit));
     contenders.push_back(FromEngine(kDefault, limit));
     for (const Engine& engine : sudoku::SearchEngines().subspan(1)) {
-      if (paths && engine.name != "cell engine") contenders.push_back(FromEngine(engine, limit));
+      if (builds && engine.name != "cell engine") contenders.push_back(FromEngine(engine, limit));
     }
     for (const Peer& peer : peers) contenders.push_back(FromPeer(peer, limit));
     Versus(dir, repeat, contenders, limit);

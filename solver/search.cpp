@@ -7,17 +7,17 @@
 #include <string_view>
 #include <vector>
 
-#include "solver/cell_engine.h"
-#include "solver/search_driver.h"
+#include "solver/engine/cell_engine.h"
+#include "solver/engine/driver.h"
+#include "solver/engine/searches.h"
 #include "solver/search_engines.h"
-#include "solver/search_paths.h"
 
 namespace sudoku {
 namespace {
 
 using PlainSearchFn = TSearchResult (*)(const TBoard&, TSolutionSink&, const TSearchLimits&);
 
-struct TIsa {
+struct TBuild {
   std::string_view name;
   PlainSearchFn search;
   bool (*runs)();
@@ -35,23 +35,23 @@ bool RunsV4() {
 #endif
 
 // Widest last.
-constexpr TIsa kIsas[] = {
-    {"portable", &engine::BandSearch, [] { return true; }},
+constexpr TBuild kBuilds[] = {
+    {"portable", &engine::portable::BandSearch, [] { return true; }},
 #if defined(__x86_64__)
-    {"x86-64-v4", &engine::LaneSearch, &RunsV4},
+    {"x86-64-v4", &engine::x86_64_v4::LaneSearch, &RunsV4},
 #endif
 };
 
-const TIsa& Chosen() {
-  static const TIsa& chosen = []() -> const TIsa& {
+const TBuild& Chosen() {
+  static const TBuild& chosen = []() -> const TBuild& {
     const char* wanted = std::getenv("SUDOKU_ISA");
-    const TIsa* widest = &kIsas[0];
+    const TBuild* widest = &kBuilds[0];
     std::string runs;
-    for (const TIsa& isa : kIsas) {
-      if (!isa.runs()) continue;
-      if (wanted != nullptr && isa.name == wanted) return isa;
-      widest = &isa;
-      runs += (runs.empty() ? "" : ", ") + std::string(isa.name);
+    for (const TBuild& build : kBuilds) {
+      if (!build.runs()) continue;
+      if (wanted != nullptr && build.name == wanted) return build;
+      widest = &build;
+      runs += (runs.empty() ? "" : ", ") + std::string(build.name);
     }
     // A name misspelt, or of a build this processor cannot run: said once, on standard error.
     if (wanted != nullptr && *wanted != '\0') {
@@ -82,20 +82,20 @@ bool IsPlain(const TBoard& board) {
 }
 
 TSearchResult CellSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
-  const engine::CellEngine engine(board);
-  return engine::Driver<engine::CellEngine>(engine, sink, limits).Run();
+  const engine::portable::CellEngine engine(board);
+  return engine::portable::Driver<engine::portable::CellEngine>(engine, sink, limits).Run();
 }
 
 // EnhancedSearch with the band engine of build k.
 template <std::size_t k>
-TSearchResult WithIsa(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
-  if (IsPlain(board)) return kIsas[k].search(board, sink, limits);
+TSearchResult WithBuild(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
+  if (IsPlain(board)) return kBuilds[k].search(board, sink, limits);
   return CellSearch(board, sink, limits);
 }
 
 template <std::size_t... k>
-void AddIsas(std::vector<TSearchEngine>& engines, std::index_sequence<k...>) {
-  ((kIsas[k].runs() ? engines.push_back({kIsas[k].name, &WithIsa<k>}) : void()), ...);
+void AddBuilds(std::vector<TSearchEngine>& engines, std::index_sequence<k...>) {
+  ((kBuilds[k].runs() ? engines.push_back({kBuilds[k].name, &WithBuild<k>}) : void()), ...);
 }
 
 }  // namespace
@@ -106,14 +106,14 @@ TSearchResult EnhancedSearch(const TBoard& board, TSolutionSink& sink,
   return CellSearch(board, sink, limits);
 }
 
-std::string_view SearchPath() {
+std::string_view SearchBuild() {
   return Chosen().name;
 }
 
 std::span<const TSearchEngine> SearchEngines() {
   static const std::vector<TSearchEngine> engines = [] {
     std::vector<TSearchEngine> all = {{"EnhancedSearch", &EnhancedSearch}};
-    AddIsas(all, std::make_index_sequence<std::size(kIsas)>());
+    AddBuilds(all, std::make_index_sequence<std::size(kBuilds)>());
     // The cell engine alone, on every board.
     all.push_back({"cell engine", &CellSearch});
     return all;

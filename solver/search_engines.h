@@ -21,6 +21,6 @@ std::span<const TSearchEngine> SearchEngines();
 
 // The build of the band engine that EnhancedSearch runs: the widest this processor runs, unless
 // the environment variable SUDOKU_ISA, read once, names another one it runs.
-std::string_view SearchPath();
+std::string_view SearchBuild();
 
 }  // namespace sudoku

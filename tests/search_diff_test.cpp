@@ -332,7 +332,7 @@ TEST(EnhancedSearch, AgreesWithPublishedCounts) {
 
 // Both builds apply the same rules until nothing more follows, so they reach the same states and
 // take the same branches: the same number of guesses on every puzzle, not only the same count.
-TEST(SearchPaths, EveryBuildSearchesTheSameTree) {
+TEST(SearchBuilds, EveryBuildSearchesTheSameTree) {
   std::vector<TBoard> boards;
   for (const char* file : {"top95.txt", "serg-many-solutions.txt", "forum-hardest-1106.txt"}) {
     std::ifstream in(std::string(SUDOKU_BENCH_DATA) + "/" + file);

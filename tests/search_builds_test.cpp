@@ -19,43 +19,50 @@ namespace {
 using test::RunProgram;
 
 // The builds this processor runs, widest last.
-std::vector<std::string> Paths() {
-  std::vector<std::string> paths;
+std::vector<std::string> Builds() {
+  std::vector<std::string> builds;
   for (const TSearchEngine& engine : SearchEngines().subspan(1)) {
-    if (engine.name != "cell engine") paths.emplace_back(engine.name);
+    if (engine.name != "cell engine") builds.emplace_back(engine.name);
   }
-  return paths;
+  return builds;
 }
 
 // Run by itself (SUDOKU_ISA unset) and again below with SUDOKU_ISA set.
-TEST(SearchPaths, SudokuIsaPicksTheBuild) {
-  const std::vector<std::string> paths = Paths();
-  ASSERT_FALSE(paths.empty());
-  EXPECT_EQ(paths.front(), "portable");
+TEST(SearchBuilds, SudokuIsaPicksTheBuild) {
+  const std::vector<std::string> builds = Builds();
+  ASSERT_FALSE(builds.empty());
+  EXPECT_EQ(builds.front(), "portable");
   const char* wanted = std::getenv("SUDOKU_ISA");
   const bool runs =
-      wanted != nullptr && std::find(paths.begin(), paths.end(), wanted) != paths.end();
-  EXPECT_EQ(SearchPath(), runs ? std::string(wanted) : paths.back());
+      wanted != nullptr && std::find(builds.begin(), builds.end(), wanted) != builds.end();
+  EXPECT_EQ(SearchBuild(), runs ? std::string(wanted) : builds.back());
 }
 
-TEST(SearchPaths, EveryBuildCanBeForcedFromTheEnvironment) {
+// scripts/check-emulated runs this on emulated processors, naming the build each must get.
+TEST(SearchBuilds, TheProcessorGetsTheBuildMadeForIt) {
+  const char* expected = std::getenv("SUDOKU_EXPECTED_BUILD");
+  if (expected == nullptr) GTEST_SKIP() << "SUDOKU_EXPECTED_BUILD is not set";
+  EXPECT_EQ(SearchBuild(), std::string(expected));
+}
+
+TEST(SearchBuilds, EveryBuildCanBeForcedFromTheEnvironment) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe");
-  for (const std::string& isa : Paths()) {
-    SCOPED_TRACE(isa);
+  for (const std::string& build : Builds()) {
+    SCOPED_TRACE(build);
     const auto run = RunProgram(
         "/usr/bin/env",
-        {"SUDOKU_ISA=" + isa, self, "--gtest_filter=SearchPaths.SudokuIsaPicksTheBuild"});
+        {"SUDOKU_ISA=" + build, self, "--gtest_filter=SearchBuilds.SudokuIsaPicksTheBuild"});
     EXPECT_EQ(run.exitStatus, 0) << run.out;
   }
   // A name no build has leaves the widest one, and is said once on standard error, with the
   // builds that would do; an empty one is as good as none.
   std::string runs;
-  for (const std::string& isa : Paths()) runs += (runs.empty() ? "" : ", ") + isa;
+  for (const std::string& build : Builds()) runs += (runs.empty() ? "" : ", ") + build;
   const std::string said = ": SUDOKU_ISA=z80 is not a build this processor runs (" + runs + "); " +
-                           Paths().back() + " runs\n";
+                           Builds().back() + " runs\n";
   const auto unknown =
       RunProgram("/usr/bin/env",
-                 {"SUDOKU_ISA=z80", self, "--gtest_filter=SearchPaths.SudokuIsaPicksTheBuild"});
+                 {"SUDOKU_ISA=z80", self, "--gtest_filter=SearchBuilds.SudokuIsaPicksTheBuild"});
   EXPECT_EQ(unknown.exitStatus, 0) << unknown.out;
   EXPECT_EQ(unknown.err, std::filesystem::path(self).filename().string() + said);
   const auto report =
@@ -65,7 +72,7 @@ TEST(SearchPaths, EveryBuildCanBeForcedFromTheEnvironment) {
   EXPECT_EQ(report.err, "sudoku-report" + said);
   EXPECT_EQ(report.out, test::kTwoSolutions + " 77 77 2\n" + test::kHundreds + " 54 54 144\n");
   const auto empty = RunProgram(
-      "/usr/bin/env", {"SUDOKU_ISA=", self, "--gtest_filter=SearchPaths.SudokuIsaPicksTheBuild"});
+      "/usr/bin/env", {"SUDOKU_ISA=", self, "--gtest_filter=SearchBuilds.SudokuIsaPicksTheBuild"});
   EXPECT_EQ(empty.exitStatus, 0) << empty.out;
   EXPECT_EQ(empty.err, "");
 }
@@ -79,7 +86,7 @@ std::string Lines(const std::string& file, std::size_t count) {
 }
 
 // sudoku-report with each build forced: the same bytes, printed blocks and counts alike.
-TEST(SearchPaths, EveryBuildWritesTheSameReports) {
+TEST(SearchBuilds, EveryBuildWritesTheSameReports) {
   struct Case {
     std::vector<std::string> args;
     std::string input;
@@ -91,9 +98,9 @@ TEST(SearchPaths, EveryBuildWritesTheSameReports) {
   };
   for (const Case& c : cases) {
     std::string first;
-    for (const std::string& isa : Paths()) {
-      SCOPED_TRACE(isa + " " + c.args.front());
-      std::vector<std::string> args = {"SUDOKU_ISA=" + isa, SUDOKU_REPORT_PATH};
+    for (const std::string& build : Builds()) {
+      SCOPED_TRACE(build + " " + c.args.front());
+      std::vector<std::string> args = {"SUDOKU_ISA=" + build, SUDOKU_REPORT_PATH};
       args.insert(args.end(), c.args.begin(), c.args.end());
       const auto run = RunProgram("/usr/bin/env", args, c.input);
       EXPECT_EQ(run.exitStatus, 0);

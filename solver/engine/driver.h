@@ -13,12 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "solver/band.h"
-#include "solver/row_fill.h"
-#include "solver/search.h"
+#include "solver/engine/band.h"
+#include "solver/engine/build.h"
+#include "solver/engine/row_fill.h"
+#include "solver/search_types.h"
 #include "solver/threads.h"
 
 namespace sudoku::engine {
+namespace SUDOKU_BUILD {
 
 // Placements tried between two looks at the stop flag; one costs about a microsecond.
 inline constexpr std::uint64_t kPollMask = 0x3F;
@@ -49,13 +51,13 @@ class Driver {
       if (Printing()) {
         InOrder(s);
       } else {
-        Count(s);
+        CountTree(s);
       }
     }
     if (owned_) {
       Flush();
       Work();  // helps with what is left; then the helpers end
-      pool_->threads.clear();
+      pool_->threads.Clear();
       if (pool_->failure) std::rethrow_exception(pool_->failure);
       result_.SolutionCount = pool_->found.load();
       result_.Guesses += pool_->guesses.load();
@@ -113,7 +115,7 @@ class Driver {
   void InOrder(const State& s) {
     if (!Printing()) {
       State copy = s;
-      Count(copy);
+      CountTree(copy);
       return;
     }
     if (Engine::Solved(s)) {
@@ -159,7 +161,7 @@ class Driver {
   }
 
   // s is used up.
-  void Count(State& s) {
+  void CountTree(State& s) {
     if (Engine::Solved(s)) {
       ++result_.SolutionCount;
       CheckLimit();
@@ -176,10 +178,10 @@ class Driver {
       for (int i = 0; i + 1 < branch.count; ++i) {
         ++result_.Guesses;
         State child = s;
-        if (engine_.Take(child, branch, i)) Count(child);
+        if (engine_.Take(child, branch, i)) CountTree(child);
         if (result_.Stopped) return;
       }
-      if (engine_.Take(s, branch, branch.count - 1)) Count(s);
+      if (engine_.Take(s, branch, branch.count - 1)) CountTree(s);
       return;
     }
     // With other threads the children go one by one, so that a thread waiting for work can be
@@ -191,9 +193,9 @@ class Driver {
       result_.Guesses += i > 0;
       if (i + 1 < branch.count) {
         State child = s;
-        if (engine_.Take(child, branch, i)) Count(child);
+        if (engine_.Take(child, branch, i)) CountTree(child);
       } else if (engine_.Take(s, branch, i)) {
-        Count(s);
+        CountTree(s);
       }
     }
     frames_.pop_back();
@@ -248,10 +250,11 @@ class Driver {
       left &= ~part;
       if (__builtin_popcount(part) > __builtin_popcount(largest)) std::swap(part, largest);
       // A part counted up to the solutions wanted is enough: the others have one at least.
-      if (part) product *= Count(r, r.cand, part, 1, false, Wanted());
+      if (part) product *= CountResidualPart(r, r.cand, part, 1, false, Wanted());
     }
     if (product) {
-      result_.SolutionCount += Count(r, r.cand, largest, product, limits_.threads > 1, Wanted());
+      result_.SolutionCount +=
+          CountResidualPart(r, r.cand, largest, product, limits_.threads > 1, Wanted());
       CheckLimit();
     }
   }
@@ -259,8 +262,8 @@ class Driver {
   // Solutions of the residual cells `left`, each of weight `weight`, branching on the cell with the
   // fewest candidates: the sum of the weights found here (shared ones are counted where they go),
   // which stops growing once it reaches `wanted`.
-  std::int64_t Count(const Residual& r, const std::uint16_t* cand, unsigned left,
-                     std::int64_t weight, bool shared, std::int64_t wanted) {
+  std::int64_t CountResidualPart(const Residual& r, const std::uint16_t* cand, unsigned left,
+                                 std::int64_t weight, bool shared, std::int64_t wanted) {
     // Cells left with one candidate take it here, without a branch.
     std::uint16_t placed[kResidualCells];
     int i = 0;
@@ -296,7 +299,7 @@ class Driver {
       result_.Guesses += (m & -m) != (cand[i] & -cand[i]);
       std::uint16_t next[kResidualCells];
       if (Narrow(r, cand, left, i, m & -m, next)) {
-        total += Count(r, next, left, weight, shared, wanted - total);
+        total += CountResidualPart(r, next, left, weight, shared, wanted - total);
       }
     }
     if (shared) residualFrames_.pop_back();
@@ -336,7 +339,7 @@ class Driver {
     // However the search ends, by an exception above all, the helpers end before the pool goes.
     ~Pool() {
       Stop();
-      threads.clear();
+      threads.Clear();
     }
     void Stop() {
       {
@@ -364,7 +367,7 @@ class Driver {
     bool done = false;     // nothing is left to count
     bool always = false;   // limits.handOverEveryChance
     std::exception_ptr failure;
-    std::vector<std::jthread> threads;
+    TThreadGroup threads;
     // Read at every node: a cache line of their own, which the counts below do not share.
     alignas(64) std::atomic<int> hungry{0};  // idle, read without the lock
     std::atomic<bool> stopped{false};
@@ -401,23 +404,27 @@ class Driver {
       pool_->always = true;
       pool_->hungry = 1 << 20;
     }
-    pool_->threads.reserve(static_cast<std::size_t>(limits_.threads - 1));
+    pool_->threads.Reserve(limits_.threads - 1);
     const std::lock_guard lock(pool_->mutex);
     try {
       while (pool_->size < limits_.threads) {
-        pool_->threads.push_back(StartThread([this] {
-          try {
-            Driver helper(*this, pool_);
-            helper.Work();
-            pool_->guesses += helper.result_.Guesses;
-          } catch (...) {
-            pool_->Fail(std::current_exception());
-          }
-        }));
+        pool_->threads.Start(&Driver::Helper, this);
         ++pool_->size;
       }
     } catch (const std::system_error&) {
       // Fewer threads than asked for: the ones that started share the count.
+    }
+  }
+
+  // A helper thread's body; first is the first thread's Driver.
+  static void Helper(void* first) {
+    Driver& self = *static_cast<Driver*>(first);
+    try {
+      Driver helper(self, self.pool_);
+      helper.Work();
+      self.pool_->guesses += helper.result_.Guesses;
+    } catch (...) {
+      self.pool_->Fail(std::current_exception());
     }
   }
 
@@ -430,12 +437,12 @@ class Driver {
         State s = pool_->states.back();
         pool_->states.pop_back();
         lock.unlock();
-        Count(s);
+        CountTree(s);
       } else if (!pool_->parts.empty()) {
         const Part p = pool_->parts.back();
         pool_->parts.pop_back();
         lock.unlock();
-        result_.SolutionCount += Count(p.r, p.cand, p.left, p.weight, true, Wanted());
+        result_.SolutionCount += CountResidualPart(p.r, p.cand, p.left, p.weight, true, Wanted());
         CheckLimit();
       } else if ((pool_->closing && pool_->idle + 1 == pool_->size) || pool_->stopped) {
         pool_->done = true;
@@ -457,13 +464,15 @@ class Driver {
   }
 
   // Hands the first child not gone yet of the shallowest branch to a waiting thread, or counts it
-  // here when no thread is waiting any more.
+  // here when no thread is waiting any more. It must return straight after counting that child:
+  // the count pushes frames of its own, which may reallocate frames_ and residualFrames_ and so
+  // leave f dangling.
   void Share() {
     for (Frame& f : frames_) {
       if (f.next >= f.branch->count) continue;
       ++result_.Guesses;
       State child = *f.s;
-      if (engine_.Take(child, *f.branch, f.next++) && !Give(pool_->states, child)) Count(child);
+      if (engine_.Take(child, *f.branch, f.next++) && !Give(pool_->states, child)) CountTree(child);
       return;
     }
     for (ResidualFrame& f : residualFrames_) {
@@ -473,7 +482,7 @@ class Driver {
       const unsigned bit = f.pending & -f.pending;
       f.pending &= f.pending - 1;
       if (Narrow(*f.r, f.cand, f.left, f.cell, bit, p.cand) && !Give(pool_->parts, p)) {
-        result_.SolutionCount += Count(p.r, p.cand, p.left, p.weight, true, Wanted());
+        result_.SolutionCount += CountResidualPart(p.r, p.cand, p.left, p.weight, true, Wanted());
         CheckLimit();
       }
       return;
@@ -513,7 +522,9 @@ class Driver {
   const Engine& engine_;
   TSolutionSink& sink_;
   const TSearchLimits& limits_;
-  TSearchResult result_;
+  // Braces set the aggregate's members in place: no call of its implicit constructor, which would
+  // be a weak symbol that every build defines.
+  TSearchResult result_{};
   TBoard board_{};
   std::uint64_t nodes_ = 0;
   TRowFill rows_;
@@ -524,4 +535,5 @@ class Driver {
   std::vector<ResidualFrame> residualFrames_;
 };
 
+}  // namespace SUDOKU_BUILD
 }  // namespace sudoku::engine

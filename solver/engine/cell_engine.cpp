@@ -1,6 +1,8 @@
-#include "solver/cell_engine.h"
+#include "solver/engine/cell_engine.h"
 
-namespace sudoku::engine {
+#include "solver/engine/concept.h"
+
+namespace sudoku::engine::SUDOKU_BUILD {
 
 CellEngine::CellEngine(const TBoard& board) : board_(board) {
   const auto& t = cells::kTables;
@@ -106,4 +108,6 @@ void CellEngine::Choose(const State& s, Branch& branch) {
   branch.count = bestCount;
 }
 
-}  // namespace sudoku::engine
+static_assert(Engine<CellEngine>);
+
+}  // namespace sudoku::engine::SUDOKU_BUILD

@@ -1,9 +1,10 @@
-#include "solver/band_engine.h"
+#include "solver/engine/band_engine.h"
 
-#include "solver/search_driver.h"
-#include "solver/search_paths.h"
+#include "solver/engine/concept.h"
+#include "solver/engine/driver.h"
+#include "solver/engine/searches.h"
 
-namespace sudoku::engine {
+namespace sudoku::engine::SUDOKU_BUILD {
 namespace {
 
 constexpr std::uint32_t Fold(std::uint32_t f) {
@@ -279,4 +280,6 @@ TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearch
   return Driver<BandEngine>::Search(board, sink, limits);
 }
 
-}  // namespace sudoku::engine
+static_assert(Engine<BandEngine>);
+
+}  // namespace sudoku::engine::SUDOKU_BUILD

@@ -1,6 +1,9 @@
-#include "solver/band.h"
+#include "solver/engine/band.h"
 
 namespace sudoku::engine {
+
+// The portable build's tables and layout.
+namespace band = portable::band;
 
 void ChooseBranch(const unsigned (&triads)[6][9], TBranch& branch) {
   const auto& t = band::kTables;
