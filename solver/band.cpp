@@ -2,6 +2,9 @@
 
 namespace sudoku::engine {
 
+// The portable build's tables and layout.
+namespace band = portable::band;
+
 void ChooseBranch(const unsigned (&triads)[6][9], TBranch& branch) {
   const auto& t = band::kTables;
   int best = -1, bestTotal = 1 << 30;

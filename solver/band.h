@@ -22,8 +22,43 @@
 #include <cstdint>
 
 #include "solver/board.h"
+#include "solver/build.h"
 
 namespace sudoku::engine {
+
+// Built once, portable (band.cpp): the wide builds call them as they are.
+
+// The configurations of one digit in one band (line 0..2) or stack (line 3..5), each as its
+// triads; the search takes them one by one.
+struct TBranch {
+  int digit, line, count;
+  unsigned triads[6];
+};
+
+// For counting: a digit of the band or stack with the fewest configurations over all digits, one
+// with the fewest of them there, so that each side of the branch is as constrained as possible.
+// triads[line][digit] are the triads the digit has in play; some digit has two configurations or
+// more.
+void ChooseBranch(const unsigned (&triads)[6][9], TBranch& branch);
+
+// The branch over the configurations of digit + 1 in a line, given the triads it has in play there.
+void BranchOn(int line, int digit, unsigned triads, TBranch& branch);
+
+// The cells of each band that configuration i of the branch leaves to its digit.
+void BranchCells(const TBranch& branch, int i, std::uint32_t (&keep)[3]);
+
+// The triad rule: every mini-row and mini-column holds exactly three digits. A triad is certain
+// for a digit when it is the digit's only triad of its row (of its column, for a mini-column).
+// Fewer than three digits in play, or more than three certain ones, leave no completion; three in
+// play are all certain, which clears the digit from the rest of the row (column) and block; three
+// certain ones clear every other digit from the triad.
+// For one digit and one triad (a mini-row of band b starting at cell p, or the mini-column of band
+// b in column p), adds to clear[band] the cells the digit leaves: the rest of the row (column) and
+// block when the triad is certain for it, or the triad itself when three other digits are (drop).
+void TriadCells(bool column, int b, int p, bool drop, std::uint32_t (&clear)[3]);
+
+// Inline code, in the namespace of the build that includes it (see build.h).
+namespace SUDOKU_BUILD {
 
 // Bits of a 9-bit set (a table: the portable build has no popcount instruction).
 inline constexpr auto kBits9 = [] {
@@ -148,33 +183,5 @@ struct TBandReading {
   }
 };
 
-// The configurations of one digit in one band (line 0..2) or stack (line 3..5), each as its
-// triads; the search takes them one by one.
-struct TBranch {
-  int digit, line, count;
-  unsigned triads[6];
-};
-
-// For counting: a digit of the band or stack with the fewest configurations over all digits, one
-// with the fewest of them there, so that each side of the branch is as constrained as possible.
-// triads[line][digit] are the triads the digit has in play; some digit has two configurations or
-// more.
-void ChooseBranch(const unsigned (&triads)[6][9], TBranch& branch);
-
-// The branch over the configurations of digit + 1 in a line, given the triads it has in play there.
-void BranchOn(int line, int digit, unsigned triads, TBranch& branch);
-
-// The cells of each band that configuration i of the branch leaves to its digit.
-void BranchCells(const TBranch& branch, int i, std::uint32_t (&keep)[3]);
-
-// The triad rule: every mini-row and mini-column holds exactly three digits. A triad is certain
-// for a digit when it is the digit's only triad of its row (of its column, for a mini-column).
-// Fewer than three digits in play, or more than three certain ones, leave no completion; three in
-// play are all certain, which clears the digit from the rest of the row (column) and block; three
-// certain ones clear every other digit from the triad.
-// For one digit and one triad (a mini-row of band b starting at cell p, or the mini-column of band
-// b in column p), adds to clear[band] the cells the digit leaves: the rest of the row (column) and
-// block when the triad is certain for it, or the triad itself when three other digits are (drop).
-void TriadCells(bool column, int b, int p, bool drop, std::uint32_t (&clear)[3]);
-
+}  // namespace SUDOKU_BUILD
 }  // namespace sudoku::engine

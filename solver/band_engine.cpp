@@ -3,7 +3,7 @@
 #include "solver/search_driver.h"
 #include "solver/search_paths.h"
 
-namespace sudoku::engine {
+namespace sudoku::engine::SUDOKU_BUILD {
 namespace {
 
 constexpr std::uint32_t Fold(std::uint32_t f) {
@@ -279,4 +279,4 @@ TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearch
   return Driver<BandEngine>::Search(board, sink, limits);
 }
 
-}  // namespace sudoku::engine
+}  // namespace sudoku::engine::SUDOKU_BUILD

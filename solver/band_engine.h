@@ -8,8 +8,10 @@
 
 #include "solver/band.h"
 #include "solver/board.h"
+#include "solver/build.h"
 
 namespace sudoku::engine {
+namespace SUDOKU_BUILD {
 
 struct TBandState {
   std::uint32_t places[3][9];  // [band][digit]: cells where digit + 1 stands or may stand
@@ -57,4 +59,5 @@ class BandEngine : public TBandReading<TBandState> {
   const TBoard& board_;
 };
 
+}  // namespace SUDOKU_BUILD
 }  // namespace sudoku::engine

@@ -1,6 +1,6 @@
 #include "solver/cell_engine.h"
 
-namespace sudoku::engine {
+namespace sudoku::engine::SUDOKU_BUILD {
 
 CellEngine::CellEngine(const TBoard& board) : board_(board) {
   const auto& t = cells::kTables;
@@ -106,4 +106,4 @@ void CellEngine::Choose(const State& s, Branch& branch) {
   branch.count = bestCount;
 }
 
-}  // namespace sudoku::engine
+}  // namespace sudoku::engine::SUDOKU_BUILD

@@ -9,8 +9,10 @@
 #include <cstdint>
 
 #include "solver/board.h"
+#include "solver/build.h"
 
 namespace sudoku::engine {
+namespace SUDOKU_BUILD {
 
 namespace cells {
 
@@ -106,4 +108,5 @@ class CellEngine {
   std::uint32_t distinctUnits_ = 0;  // bit u: the givens of unit u are distinct digits
 };
 
+}  // namespace SUDOKU_BUILD
 }  // namespace sudoku::engine

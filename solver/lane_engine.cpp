@@ -1,39 +1,16 @@
-#include "solver/lane_engine.h"
+// The lane engine, built for processors with AVX-512 (x86-64-v4); search.cpp checks for these
+// features before it runs LaneSearch.
+#define SUDOKU_BUILD x86_64_v4
+#define SUDOKU_TARGET "avx512f,avx512bw,avx512cd,avx512dq,avx512vl,avx2,fma,bmi,bmi2,popcnt"
 
 #include <immintrin.h>
 
-// What the driver includes, so that their inline functions, which other files use too, keep the
-// compiler's default target: the linker keeps one copy of each, which the portable build may run.
-#include <array>
-#include <atomic>
-#include <condition_variable>
-#include <cstdint>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
-#include <utility>
-#include <vector>
-
-#include "solver/search_paths.h"
-
-// Everything below is built for processors with AVX-512 (x86-64-v4): search.cpp checks for them
-// before it runs LaneSearch. The headers above keep the compiler's default target, so that no
-// inline function they define is built for these processors only; the driver below is a template
-// of the lane engine alone.
-#if defined(__clang__)
-#pragma clang attribute push(                                                             \
-    __attribute__((                                                                       \
-        target("avx512f,avx512bw,avx512cd,avx512dq,avx512vl,avx2,fma,bmi,bmi2,popcnt"))), \
-    apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("arch=x86-64-v4")
-#endif
-
+#include "solver/wide_begin.h"
+// Inside the target from here on.
+#include "solver/lane_engine.h"
 #include "solver/search_driver.h"
 
-namespace sudoku::engine {
+namespace sudoku::engine::SUDOKU_BUILD {
 namespace {
 
 using Compare = std::int32_t __attribute__((vector_size(64)));
@@ -452,10 +429,6 @@ TSearchResult LaneSearch(const TBoard& board, TSolutionSink& sink, const TSearch
   return Driver<LaneEngine>::Search(board, sink, limits);
 }
 
-}  // namespace sudoku::engine
+}  // namespace sudoku::engine::SUDOKU_BUILD
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "solver/wide_end.h"

@@ -8,8 +8,10 @@
 
 #include "solver/band.h"
 #include "solver/board.h"
+#include "solver/build.h"
 
 namespace sudoku::engine {
+namespace SUDOKU_BUILD {
 
 // Sixteen 32-bit lanes: lane d holds digit d + 1, lanes 9 to 15 stay 0.
 using Lanes = std::uint32_t __attribute__((vector_size(64)));
@@ -58,4 +60,5 @@ class LaneEngine : public TBandReading<TLaneState> {
   const TBoard& board_;
 };
 
+}  // namespace SUDOKU_BUILD
 }  // namespace sudoku::engine

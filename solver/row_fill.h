@@ -5,8 +5,10 @@
 #include <span>
 
 #include "solver/board.h"
+#include "solver/build.h"
 
 namespace sudoku::engine {
+namespace SUDOKU_BUILD {
 
 // Near the leaves consecutive solutions differ only in their last few cells, and a step of an
 // engine per cell costs far more than writing them. So once few cells are open, each row's ways
@@ -86,7 +88,7 @@ class TRowFill {
                                                                         << (18 + 9 * (c / 3));
     }
     std::int8_t cells[9];
-    __builtin_memcpy(cells, &board[CellIndex(row + 1, 1)], sizeof cells);
+    __builtin_memcpy(cells, &board[static_cast<std::size_t>(9 * row)], sizeof cells);
     // Depth-first over the row's open cells, digits ascending.
     unsigned left[9], used[9];
     std::uint64_t low[9], high[9];
@@ -130,7 +132,7 @@ class TRowFill {
     }
     const TRow& r = rows_[k];
     high &= r.keep;
-    std::int8_t* cells = &board[CellIndex(r.row + 1, 1)];
+    std::int8_t* cells = &board[static_cast<std::size_t>(9 * r.row)];
     for (int i = r.begin; i < r.end; ++i) {
       const TWay& way = ways_[i];
       if ((way.low & low) | (way.high & high)) continue;
@@ -147,4 +149,5 @@ class TRowFill {
   int wayCount_ = 0;
 };
 
+}  // namespace SUDOKU_BUILD
 }  // namespace sudoku::engine

@@ -33,9 +33,9 @@ bool RunsV4() {
 
 // Widest last.
 constexpr TIsa kIsas[] = {
-    {"portable", &engine::BandSearch, [] { return true; }},
+    {"portable", &engine::portable::BandSearch, [] { return true; }},
 #if defined(__x86_64__)
-    {"x86-64-v4", &engine::LaneSearch, &RunsV4},
+    {"x86-64-v4", &engine::x86_64_v4::LaneSearch, &RunsV4},
 #endif
 };
 
@@ -71,8 +71,8 @@ bool IsPlain(const TBoard& board) {
 }
 
 TSearchResult CellSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
-  const engine::CellEngine engine(board);
-  return engine::Driver<engine::CellEngine>(engine, sink, limits).Run();
+  const engine::portable::CellEngine engine(board);
+  return engine::portable::Driver<engine::portable::CellEngine>(engine, sink, limits).Run();
 }
 
 // EnhancedSearch with the band engine of build k.

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "solver/band.h"
+#include "solver/build.h"
 #include "solver/row_fill.h"
 #include "solver/search.h"
 
 namespace sudoku::engine {
+namespace SUDOKU_BUILD {
 
 // Placements tried between two looks at the stop flag; one costs about a microsecond.
 inline constexpr std::uint64_t kPollMask = 0x3F;
@@ -432,7 +434,9 @@ class Driver {
   const Engine& engine_;
   TSolutionSink& sink_;
   const TSearchLimits& limits_;
-  TSearchResult result_;
+  // Braces set the aggregate's members in place: no call of its implicit constructor, which would
+  // be a weak symbol that every build defines.
+  TSearchResult result_{};
   TBoard board_{};
   std::uint64_t nodes_ = 0;
   TRowFill rows_;
@@ -443,4 +447,5 @@ class Driver {
   std::vector<ResidualFrame> residualFrames_;
 };
 
+}  // namespace SUDOKU_BUILD
 }  // namespace sudoku::engine

@@ -1,17 +1,21 @@
-// The band engines' searches, for boards whose givens are distinct digits; each behaves as
-// EnhancedSearch, block for block. search.cpp picks the widest one the processor runs.
+// The band engines' searches, one per build, for boards whose givens are distinct digits; each
+// behaves as EnhancedSearch, block for block. search.cpp picks the widest one the processor runs.
 #pragma once
 
 #include "solver/search.h"
 
 namespace sudoku::engine {
 
-// Portable: solver/band_engine.cpp.
+// Any processor: solver/band_engine.cpp.
+namespace portable {
 TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
+}
 
 #if defined(__x86_64__)
-// For processors with AVX-512 (x86-64-v4): solver/lane_engine.cpp.
+// Processors with AVX-512 (x86-64-v4): solver/lane_engine.cpp.
+namespace x86_64_v4 {
 TSearchResult LaneSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
+}
 #endif
 
 }  // namespace sudoku::engine

@@ -1,0 +1,10 @@
+// The build of the engines a file is compiled for. Code compiled for a wider instruction set must
+// never stand in for other code: the linker keeps one copy of each inline function and template
+// instantiation, whichever object it meets first. So the engines' headers put everything they
+// define inline into the namespace of the build, and a file built for a wider set defines
+// SUDOKU_BUILD before it includes them (see wide_begin.h); every other file gets `portable`.
+#pragma once
+
+#ifndef SUDOKU_BUILD
+#define SUDOKU_BUILD portable
+#endif
