@@ -1,8 +1,9 @@
 // The lane engine's rules for processors with AVX2 but not AVX-512 (x86-64-v3); search.cpp checks
 // for these features before it runs this build's BandSearch. A 256-bit register holds eight 32-bit
-// band bitboards, so a band's digits 1-8 are its lanes and digit 9 rides beside them in a
-// general-purpose register: every step runs on all nine digits at once, the ninth on the scalar
-// ports while the vector ports take the eight.
+// band bitboards, so a band's digits 1-8 are its lanes and digit 9 is kept beside them. The sweep,
+// most of the work, takes digit 9 of all three bands as the lanes of one 128-bit register, so that
+// each step costs one vector operation per band and one for the three ninth digits; the rarer
+// steps take digit 9 band by band in a general-purpose register (Lanes).
 #define SUDOKU_BUILD x86_64_v3
 #define SUDOKU_TARGET "avx2,avx,fma,bmi,bmi2,popcnt"
 
@@ -92,18 +93,6 @@ inline bool Any(Lanes x) {
   return !_mm256_testz_si256(M(x.v), M(x.v)) || x.s != 0;
 }
 
-// Some lane of x is 0.
-inline bool AnyZero(Lanes x) {
-  return _mm256_movemask_epi8(_mm256_cmpeq_epi32(M(x.v), _mm256_setzero_si256())) != 0 || x.s == 0;
-}
-
-inline std::uint32_t OrAll(Lanes x) {
-  Vec y = x.v | __builtin_shufflevector(x.v, x.v, 4, 5, 6, 7, 0, 1, 2, 3);
-  y |= __builtin_shufflevector(y, y, 2, 3, 0, 1, 2, 3, 0, 1);
-  y |= __builtin_shufflevector(y, y, 1, 0, 1, 0, 1, 0, 1, 0);
-  return y[0] | x.s;
-}
-
 // The sum of all lanes.
 inline std::uint32_t AddAll(Lanes x) {
   Vec y = x.v + __builtin_shufflevector(x.v, x.v, 4, 5, 6, 7, 0, 1, 2, 3);
@@ -112,9 +101,38 @@ inline std::uint32_t AddAll(Lanes x) {
   return y[0] + x.s;
 }
 
-// Bits set in at least one lane, and in at least two.
-inline void CountLanes(Lanes x, std::uint32_t& once, std::uint32_t& twice) {
-  Vec o = x.v;
+// Digit 9 of the three bands, band b in lane b; lane 3 stays 0.
+using Nine = std::uint32_t __attribute__((vector_size(16)));
+
+inline __m128i M(Nine v) {
+  return reinterpret_cast<__m128i>(v);
+}
+
+// Lane b of x, for the bands after b and the band after those.
+inline Nine Next(Nine x) {
+  return __builtin_shufflevector(x, x, 1, 2, 0, 3);
+}
+inline Nine After(Nine x) {
+  return __builtin_shufflevector(x, x, 2, 0, 1, 3);
+}
+
+// Bit b: lane b of x is 0 (b < 3).
+inline unsigned ZeroLanes(Nine x) {
+  return static_cast<unsigned>(
+             _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(M(x), _mm_setzero_si128())))) &
+         7;
+}
+
+inline bool AnyZero(Vec x) {
+  return _mm256_movemask_epi8(_mm256_cmpeq_epi32(M(x), _mm256_setzero_si256())) != 0;
+}
+inline bool Any(Vec x) {
+  return !_mm256_testz_si256(M(x), M(x));
+}
+
+// The digit-wise OR and "two or more" of digits 1-8; digit 9 joins afterwards.
+inline void CountLanes(Vec x, std::uint32_t& once, std::uint32_t& twice) {
+  Vec o = x;
   Vec y = __builtin_shufflevector(o, o, 4, 5, 6, 7, 0, 1, 2, 3);
   Vec t = o & y;
   o |= y;
@@ -123,8 +141,13 @@ inline void CountLanes(Lanes x, std::uint32_t& once, std::uint32_t& twice) {
   o |= y;
   once = o[0] | o[1];
   twice = t[0] | t[1] | (o[0] & o[1]);
-  twice |= once & x.s;
-  once |= x.s;
+}
+
+inline std::uint32_t OrAll(Vec x) {
+  Vec y = x | __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3);
+  y |= __builtin_shufflevector(y, y, 2, 3, 0, 1, 2, 3, 0, 1);
+  y |= __builtin_shufflevector(y, y, 1, 0, 1, 0, 1, 0, 1, 0);
+  return y[0];
 }
 
 // Bit patterns of a band: the first cell of each mini-row (9 * row + 3 * block), the first
@@ -133,92 +156,110 @@ constexpr std::uint32_t kTriadStarts = 0x1249249;
 constexpr std::uint32_t kFirstColumn = 0x40201;
 constexpr std::uint32_t kBlock0 = kFirstColumn, kBlock1 = kBlock0 << 3, kBlock2 = kBlock0 << 6;
 
-inline Lanes Majority(Lanes a, Lanes b, Lanes c) {
+template <class V>
+inline V Majority(V a, V b, V c) {
   return (a & b) | (c & (a | b));
 }
 
 // Columns of a band where the digit may stand (bit c), and where it has two or more cells.
-inline Lanes Fold(Lanes f) {
+template <class V>
+inline V Fold(V f) {
   return (f | f >> 9 | f >> 18) & 0x1FFu;
 }
-inline Lanes FoldTwice(Lanes f) {
+template <class V>
+inline V FoldTwice(V f) {
   return Majority(f, f >> 9, f >> 18) & 0x1FFu;
 }
-inline Lanes Unfold(Lanes columns) {
+template <class V>
+inline V Unfold(V columns) {
   return columns | columns << 9 | columns << 18;
 }
 
 // The triads in play, each at its first cell.
-inline Lanes Triads(Lanes f) {
+template <class V>
+inline V Triads(V f) {
   return (f | f >> 1 | f >> 2) & kTriadStarts;
 }
 
 // Triads (at their first cells) that some row-to-block permutation uses: triad (r, k) stays when
 // the other two rows can take the other two blocks.
-inline Lanes NextBlock(Lanes x) {
+template <class V>
+inline V NextBlock(V x) {
   return (x >> 3 & (kBlock0 | kBlock1)) | (x << 6 & kBlock2);
 }
-inline Lanes BlockAfter(Lanes x) {
+template <class V>
+inline V BlockAfter(V x) {
   return (x >> 6 & kBlock0) | (x << 3 & (kBlock1 | kBlock2));
 }
-inline Lanes Permutable(Lanes t) {
-  const Lanes r1 = (t >> 9 | t << 18) & kTriadStarts;  // row r + 1 at row r
-  const Lanes r2 = (t >> 18 | t << 9) & kTriadStarts;
+template <class V>
+inline V Permutable(V t) {
+  const V r1 = (t >> 9 | t << 18) & kTriadStarts;  // row r + 1 at row r
+  const V r2 = (t >> 18 | t << 9) & kTriadStarts;
   return t & ((NextBlock(r1) & BlockAfter(r2)) | (BlockAfter(r1) & NextBlock(r2)));
 }
 
 // The same for the columns of each stack: v holds band b's columns at bit 9 * b + column, and a
 // (band, column) pair stays when the other two bands can take the other two columns of its stack.
 constexpr std::uint32_t kColumn0 = 0x1249249, kColumn1 = kColumn0 << 1, kColumn2 = kColumn0 << 2;
-inline Lanes NextColumn(Lanes x) {
+template <class V>
+inline V NextColumn(V x) {
   return (x >> 1 & (kColumn0 | kColumn1)) | (x << 2 & kColumn2);
 }
-inline Lanes ColumnAfter(Lanes x) {
+template <class V>
+inline V ColumnAfter(V x) {
   return (x >> 2 & kColumn0) | (x << 1 & (kColumn1 | kColumn2));
 }
-inline Lanes StackPermutable(Lanes v) {
-  const Lanes r1 = (v >> 9 | v << 18) & band::kAll;
-  const Lanes r2 = (v >> 18 | v << 9) & band::kAll;
+template <class V>
+inline V StackPermutable(V v) {
+  const V r1 = (v >> 9 | v << 18) & band::kAll;
+  const V r2 = (v >> 18 | v << 9) & band::kAll;
   return v & ((NextColumn(r1) & ColumnAfter(r2)) | (ColumnAfter(r1) & NextColumn(r2)));
 }
 
 // Cells in rows of f with exactly one cell: rows with one triad, of one cell.
-inline Lanes RowSingles(Lanes f, Lanes triads) {
-  const Lanes full = Majority(f, f >> 1, f >> 2) & kTriadStarts;  // triads with two cells or more
-  const Lanes many = Majority(triads, triads >> 3, triads >> 6) | full | full >> 3 | full >> 6;
-  const Lanes single = ~many & kFirstColumn;
+template <class V>
+inline V RowSingles(V f, V triads) {
+  const V full = Majority(f, f >> 1, f >> 2) & kTriadStarts;  // triads with two cells or more
+  const V many = Majority(triads, triads >> 3, triads >> 6) | full | full >> 3 | full >> 6;
+  const V single = ~many & kFirstColumn;
   return f & ((single << 9) - single);
 }
 
 // The rows and blocks of a band that hold a bit of x, whole.
 constexpr std::uint32_t kRow0 = 0x1FF, kRow1 = kRow0 << 9, kRow2 = kRow0 << 18;
 constexpr std::uint32_t kBox0 = 0x1C0E07, kBox1 = kBox0 << 3, kBox2 = kBox0 << 6;
-inline Lanes Whole(Lanes x, std::uint32_t unit) {
-  return {reinterpret_cast<Vec>((x.v & unit) != 0) & unit, (x.s & unit) != 0 ? unit : 0};
+template <class V>
+inline V Whole(V x, std::uint32_t unit) {
+  return reinterpret_cast<V>((x & unit) != 0) & unit;
 }
-inline Lanes RowsAndBlocks(Lanes x) {
+template <class V>
+inline V RowsAndBlocks(V x) {
   return Whole(x, kRow0) | Whole(x, kRow1) | Whole(x, kRow2) | Whole(x, kBox0) | Whole(x, kBox1) |
          Whole(x, kBox2);
 }
 
 // Bits of x that share a row or block with a lower bit of x.
-inline Lanes Repeated(Lanes x, std::uint32_t unit) {
-  const Lanes y = x & unit;
+template <class V>
+inline V Repeated(V x, std::uint32_t unit) {
+  const V y = x & unit;
   return y & (y - 1u);
 }
-inline Lanes Twice(Lanes x) {
+template <class V>
+inline V Twice(V x) {
   return Repeated(x, kRow0) | Repeated(x, kRow1) | Repeated(x, kRow2) | Repeated(x, kBox0) |
          Repeated(x, kBox1) | Repeated(x, kBox2);
 }
 
 // The triads of a band (at their first cells) as a 9-bit set, bit 3 * row + block.
-inline Lanes BandIndex(Lanes t) {
-  const Lanes y = (t & kBlock0) | (t >> 2 & kBlock0 << 1) | (t >> 4 & kBlock0 << 2);
+template <class V>
+inline V BandIndex(V t) {
+  const V y = (t & kBlock0) | (t >> 2 & kBlock0 << 1) | (t >> 4 & kBlock0 << 2);
   return (y & 7u) | (y >> 6 & 0x38u) | (y >> 12 & 0x1C0u);
 }
 
 // The triads of stack st from v (band b's columns at 9 * b + column): bit 3 * b + column.
-inline Lanes StackIndex(Lanes v, int st) {
+template <class V>
+inline V StackIndex(V v, int st) {
   return (v >> (3 * st) & 7u) | (v >> (6 + 3 * st) & 0x38u) | (v >> (12 + 3 * st) & 0x1C0u);
 }
 
@@ -230,12 +271,13 @@ constexpr std::uint32_t kFields1 = 1 | 1 << 10 | 1 << 20, kFields3 = 3 * kFields
 // The configurations of each line of three (see band::Tables::configurations). For each block k
 // of row 0, rows 1 and 2 take the other two blocks in one of two ways: blocks k + 1 and k + 2 (a),
 // or k + 2 and k + 1 (b).
-inline Lanes Configurations(Lanes x) {
-  const Lanes r0 = x & kFields7, r1 = x >> 3 & kFields7, r2 = x >> 6 & kFields7;
+template <class V>
+inline V Configurations(V x) {
+  const V r0 = x & kFields7, r1 = x >> 3 & kFields7, r2 = x >> 6 & kFields7;
   // Block k + 1 at bit k, and block k + 2.
-  const Lanes next1 = (r1 >> 1 | r1 << 2) & kFields7, after1 = (r1 >> 2 | r1 << 1) & kFields7;
-  const Lanes next2 = (r2 >> 1 | r2 << 2) & kFields7, after2 = (r2 >> 2 | r2 << 1) & kFields7;
-  const Lanes a = r0 & next1 & after2, b = r0 & after1 & next2;
+  const V next1 = (r1 >> 1 | r1 << 2) & kFields7, after1 = (r1 >> 2 | r1 << 1) & kFields7;
+  const V next2 = (r2 >> 1 | r2 << 2) & kFields7, after2 = (r2 >> 2 | r2 << 1) & kFields7;
+  const V a = r0 & next1 & after2, b = r0 & after1 & next2;
   // Bits of a 3-bit v: v - v / 2 - v / 4.
   return a - (a >> 1 & kFields3) - (a >> 2 & kFields1) + b - (b >> 1 & kFields3) -
          (b >> 2 & kFields1);
@@ -361,60 +403,93 @@ void Avx2Engine::Assign(State& s, int b, int d, int p) {
 // As the lane engine's sweep: every digit of band b keeps only the triads that a row-to-block
 // permutation can use; a row or a column left with one open place gets the digit, and so does a
 // cell left with one digit; the digit then leaves the rest of the cell's row, block and column.
-// And again, until the bands are still.
+// And again, until the bands are still. Digits 1-8 go band by band, digit 9 of all three bands at
+// once in one register (g), where another band is another lane.
 bool Avx2Engine::Sweep(State& s, int dirty) {
-  Lanes f[3] = {Load(s, 0), Load(s, 1), Load(s, 2)};
+  Vec f[3] = {s.places[0], s.places[1], s.places[2]};
+  Nine g = {s.nine[0], s.nine[1], s.nine[2], 0};
   std::uint32_t open[3] = {s.open[0], s.open[1], s.open[2]};
-  Lanes filtered[3] = {Triads(f[0]), Triads(f[1]), Triads(f[2])};
+  Vec filtered[3] = {Triads(f[0]), Triads(f[1]), Triads(f[2])};
+  Nine filtered9 = Triads(g);
   unsigned filter = static_cast<unsigned>(dirty) & 7;
   bool changed = false;
+  constexpr Nine kBandBits = {1, 2, 4, 0};
   while (true) {
 #pragma GCC unroll 3
     for (int b = 0; b < 3; ++b) {
       if (!(filter >> b & 1)) continue;
-      const Lanes triads = Permutable(filtered[b]);
-      const Lanes kept = f[b] & (triads | triads << 1 | triads << 2);
+      const Vec triads = Permutable(filtered[b]);
+      const Vec kept = f[b] & (triads | triads << 1 | triads << 2);
       if (AnyZero(kept)) return false;
       changed |= Any(kept ^ f[b]);
       f[b] = kept;
       filtered[b] = triads;
     }
+    if (filter) {
+      const Nine mask = reinterpret_cast<Nine>((kBandBits & filter) != 0);
+      const Nine triads = Permutable(filtered9);
+      const Nine kept = (g & (triads | triads << 1 | triads << 2) & mask) | (g & ~mask);
+      if (ZeroLanes(kept) & filter) return false;
+      changed |= ZeroLanes(kept ^ g) != 7;
+      g = kept;
+      filtered9 = (triads & mask) | (filtered9 & ~mask);
+    }
     filter = 0;
-    const Lanes many = FoldTwice(f[0]) | FoldTwice(f[1]) | FoldTwice(f[2]) |
-                       Majority(Fold(f[0]), Fold(f[1]), Fold(f[2]));
-    const Lanes alone = Unfold(~many & 0x1FFu);
-    Lanes solved[3];
+    const Vec many = FoldTwice(f[0]) | FoldTwice(f[1]) | FoldTwice(f[2]) |
+                     Majority(Fold(f[0]), Fold(f[1]), Fold(f[2]));
+    const Vec alone = Unfold(~many & 0x1FFu);
+    const Nine folded9 = Fold(g), twice9 = FoldTwice(g);
+    const Nine many9 =
+        twice9 | Next(twice9) | After(twice9) | Majority(folded9, Next(folded9), After(folded9));
+    const Nine alone9 = Unfold(~many9 & 0x1FFu);
+    Vec solved[3];
+    std::uint32_t twice[3];
 #pragma GCC unroll 3
     for (int b = 0; b < 3; ++b) {
-      std::uint32_t once, twice;
-      CountLanes(f[b], once, twice);
-      if ((band::kAll & ~once) || (twice & ~open[b])) return false;
-      solved[b] = (RowSingles(f[b], filtered[b]) | (f[b] & (Splat(~twice) | alone))) & open[b];
+      std::uint32_t once;
+      CountLanes(f[b], once, twice[b]);
+      const std::uint32_t nine = g[b];
+      twice[b] |= once & nine;
+      once |= nine;
+      if ((band::kAll & ~once) || (twice[b] & ~open[b])) return false;
+      solved[b] = (RowSingles(f[b], filtered[b]) | (f[b] & (alone | ~twice[b]))) & open[b];
     }
-    if (!Any(solved[0] | solved[1] | solved[2])) break;
+    const Nine solved9 =
+        (RowSingles(g, filtered9) | (g & (alone9 | ~Nine{twice[0], twice[1], twice[2], ~0u}))) &
+        Nine{open[0], open[1], open[2], 0};
+    if (!Any(solved[0] | solved[1] | solved[2]) && ZeroLanes(solved9) == 7) break;
     changed = true;
-    Lanes columns[3];
+    if (ZeroLanes(Twice(solved9)) != 7) return false;
+    Vec columns[3];
+    std::uint32_t cells[3];
 #pragma GCC unroll 3
     for (int b = 0; b < 3; ++b) {
       if (Any(Twice(solved[b]))) return false;
-      const std::uint32_t cells = OrAll(solved[b]);
-      open[b] &= ~cells;
-      f[b] &= (~Splat(cells) | solved[b]) & ~(RowsAndBlocks(solved[b]) & ~solved[b]);
+      cells[b] = OrAll(solved[b]) | solved9[b];
+      open[b] &= ~cells[b];
+      f[b] &= (~cells[b] | solved[b]) & ~(RowsAndBlocks(solved[b]) & ~solved[b]);
       columns[b] = Unfold(Fold(solved[b]));
     }
+    g &= (~Nine{cells[0], cells[1], cells[2], 0} | solved9) & ~(RowsAndBlocks(solved9) & ~solved9);
+    const Nine columns9 = Unfold(Fold(solved9));
+    g &= ~(Next(columns9) | After(columns9));
     f[0] &= ~(columns[1] | columns[2]);
     f[1] &= ~(columns[0] | columns[2]);
     f[2] &= ~(columns[0] | columns[1]);
+    const Nine now9 = Triads(g);
+    filter = ~ZeroLanes(now9 ^ filtered9) & 7;
+    filtered9 = now9;
 #pragma GCC unroll 3
     for (int b = 0; b < 3; ++b) {
-      const Lanes now = Triads(f[b]);
+      const Vec now = Triads(f[b]);
       filter |= unsigned{Any(now ^ filtered[b])} << b;
       filtered[b] = now;
     }
   }
 #pragma GCC unroll 3
   for (int b = 0; b < 3; ++b) {
-    Store(s, b, f[b]);
+    s.places[b] = f[b];
+    s.nine[b] = g[b];
     s.open[b] = open[b];
   }
   if (changed) s.dirty |= kStacks;
