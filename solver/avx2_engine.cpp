@@ -52,15 +52,6 @@ inline Lanes operator>>(Lanes a, int n) {
 inline Lanes operator&(Lanes a, std::uint32_t x) {
   return {a.v & x, a.s & x};
 }
-inline Lanes operator-(Lanes a, std::uint32_t x) {
-  return {a.v - x, a.s - x};
-}
-inline Lanes& operator&=(Lanes& a, Lanes b) {
-  return a = a & b;
-}
-inline Lanes& operator|=(Lanes& a, Lanes b) {
-  return a = a | b;
-}
 
 inline Lanes Splat(std::uint32_t x) {
   return {Vec{} + x, x};
