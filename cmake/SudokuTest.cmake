@@ -3,7 +3,16 @@
 # the offscreen platform instead. Qt reads QT_SCALE_FACTOR once, as the application starts: with
 # SCALE_FACTORS the QtTest executable is registered once per factor, as <name>_<f>.
 include(GoogleTest)
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING)
+  # Debian ships GoogleTest's sources too (they define the GTest:: targets), built here for the
+  # target processor; the warnings we ask of our own code are left out of them.
+  get_directory_property(own_options COMPILE_OPTIONS)
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${own_options}")
+else()
+  find_package(GTest REQUIRED)
+endif()
 
 # sudoku_run_qt_test(<test> <executable> [VARIABLE=VALUE...]): the test runs the QtTest
 # executable on the offscreen platform, with the variables given.

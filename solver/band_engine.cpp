@@ -1,5 +1,6 @@
 #include "solver/band_engine.h"
 
+#include "solver/engine_concept.h"
 #include "solver/search_driver.h"
 #include "solver/search_paths.h"
 
@@ -278,5 +279,7 @@ bool BandEngine::Take(State& s, const Branch& branch, int i) {
 TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
   return Driver<BandEngine>::Search(board, sink, limits);
 }
+
+static_assert(Engine<BandEngine>);
 
 }  // namespace sudoku::engine::SUDOKU_BUILD

@@ -5,6 +5,11 @@
 // SUDOKU_BUILD before it includes them (see wide_begin.h); every other file gets `portable`.
 #pragma once
 
+// A wide file's engine code outside its target would be a build in name only.
+#if defined(SUDOKU_TARGET) && !defined(SUDOKU_TARGET_OPEN)
+#error "a file built for a wider instruction set includes the engines before solver/wide_begin.h"
+#endif
+
 #ifndef SUDOKU_BUILD
 #define SUDOKU_BUILD portable
 #endif

@@ -1,5 +1,7 @@
 #include "solver/cell_engine.h"
 
+#include "solver/engine_concept.h"
+
 namespace sudoku::engine::SUDOKU_BUILD {
 
 CellEngine::CellEngine(const TBoard& board) : board_(board) {
@@ -105,5 +107,7 @@ void CellEngine::Choose(const State& s, Branch& branch) {
   branch.digits = s.candidates[branch.cell];
   branch.count = bestCount;
 }
+
+static_assert(Engine<CellEngine>);
 
 }  // namespace sudoku::engine::SUDOKU_BUILD

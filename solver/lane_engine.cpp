@@ -6,7 +6,9 @@
 #include <immintrin.h>
 
 #include "solver/wide_begin.h"
+
 // Inside the target from here on.
+#include "solver/engine_concept.h"
 #include "solver/lane_engine.h"
 #include "solver/search_driver.h"
 
@@ -428,6 +430,8 @@ bool LaneEngine::Take(State& s, const Branch& branch, int i) {
 TSearchResult LaneSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
   return Driver<LaneEngine>::Search(board, sink, limits);
 }
+
+static_assert(Engine<LaneEngine>);
 
 }  // namespace sudoku::engine::SUDOKU_BUILD
 

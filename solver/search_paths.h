@@ -2,7 +2,7 @@
 // behaves as EnhancedSearch, block for block. search.cpp picks the widest one the processor runs.
 #pragma once
 
-#include "solver/search.h"
+#include "solver/search_types.h"
 
 namespace sudoku::engine {
 

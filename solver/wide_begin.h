@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <concepts>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +25,8 @@
 #include <vector>
 
 #include "solver/board.h"
-#include "solver/search.h"
 #include "solver/search_paths.h"
+#include "solver/search_types.h"
 
 #define SUDOKU_PRAGMA(x) _Pragma(#x)
 #if defined(__clang__)
@@ -36,3 +37,4 @@
   SUDOKU_PRAGMA(GCC push_options) SUDOKU_PRAGMA(GCC target(features))
 #endif
 SUDOKU_TARGET_PUSH(SUDOKU_TARGET)
+#define SUDOKU_TARGET_OPEN

@@ -38,6 +38,13 @@ TEST(SearchPaths, SudokuIsaPicksTheBuild) {
   EXPECT_EQ(SearchPath(), runs ? std::string(wanted) : paths.back());
 }
 
+// scripts/check-emulated runs this on emulated processors, naming the build each must get.
+TEST(SearchPaths, TheProcessorGetsTheBuildMadeForIt) {
+  const char* expected = std::getenv("SUDOKU_EXPECTED_BUILD");
+  if (expected == nullptr) GTEST_SKIP() << "SUDOKU_EXPECTED_BUILD is not set";
+  EXPECT_EQ(SearchPath(), std::string(expected));
+}
+
 TEST(SearchPaths, EveryBuildCanBeForcedFromTheEnvironment) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe");
   for (const std::string& isa : Paths()) {
