@@ -508,6 +508,15 @@ int Avx2Engine::StackStep(State& s) {
   return changed;
 }
 
+// Digit d's lanes of low and high as one 64-bit word each, low in its low half.
+inline void Widen(Lanes low, Lanes high, std::uint64_t (&out)[9]) {
+  const __m256i a = _mm256_unpacklo_epi32(M(low.v), M(high.v));  // digits 0, 1, 4, 5
+  const __m256i b = _mm256_unpackhi_epi32(M(low.v), M(high.v));  // digits 2, 3, 6, 7
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(a, b, 0x20));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out + 4), _mm256_permute2x128_si256(a, b, 0x31));
+  out[8] = low.s | std::uint64_t{high.s} << 32;
+}
+
 // The triad rule over all digits and triads at once (see TriadCells).
 // -1: no completion; otherwise the number of triads changed.
 int Avx2Engine::TriadStep(State& s) {
@@ -520,12 +529,11 @@ int Avx2Engine::TriadStep(State& s) {
   const Lanes v = Fold(f[0]) | Fold(f[1]) << 9 | Fold(f[2]) << 18;
   const Lanes vCertain = v & ~(v >> 9 | v >> 18 | v << 9 | v << 18) & band::kAll;
   std::uint64_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, c1 = 0, c2 = 0, c3 = 0, c4 = 0;
-  std::uint64_t inPlay[9], certain[9];
+  alignas(32) std::uint64_t inPlay[9], certain[9];
+  Widen(h, v, inPlay);
+  Widen(hCertain, vCertain, certain);
   for (int d = 0; d < 9; ++d) {
-    const std::uint64_t x = Get(h, d) | std::uint64_t{Get(v, d)} << 32;
-    const std::uint64_t c = Get(hCertain, d) | std::uint64_t{Get(vCertain, d)} << 32;
-    inPlay[d] = x;
-    certain[d] = c;
+    const std::uint64_t x = inPlay[d], c = certain[d];
     p4 |= p3 & x;
     p3 |= p2 & x;
     p2 |= p1 & x;
