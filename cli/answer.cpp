@@ -14,6 +14,7 @@ TAnswer::TAnswer(const TCliOptions& options, const std::atomic<bool>& stop)
 
 bool TAnswer::Answer(std::string_view line, bool tooLong, TStreamReport& report,
                      std::string& refused, int threads) {
+  stopped_ = false;
   if (tooLong) {
     refused = "not a puzzle: longer than " + std::to_string(kMaxLineBytes) + " bytes";
     return false;
@@ -41,9 +42,10 @@ bool TAnswer::Answer(std::string_view line, bool tooLong, TStreamReport& report,
 
 // The cells ('.' for empty), the givens, the cells filled after the basic technique and the
 // number of solutions. A grid complete before the search is its own one solution, as the search
-// would find it; with the search switched off, the count of an incomplete grid is unknown.
+// would find it; with the search switched off, the count of an incomplete grid is unknown; a
+// search that the stop ended found at least its count ("1234+").
 void TAnswer::WriteSummary(const TCellValues& values, const TRunSummary& s, TStreamReport& report) {
-  char line[81 + 3 * 21 + 1];
+  char line[81 + 3 * 21 + 2];
   std::size_t n = 0;
   for (const std::int8_t value : values) {
     line[n++] = value == 0 ? '.' : static_cast<char>('0' + value);
@@ -54,6 +56,7 @@ void TAnswer::WriteSummary(const TCellValues& values, const TRunSummary& s, TStr
     n = static_cast<std::size_t>(std::to_chars(line + n, line + sizeof line, number).ptr - line);
   }
   if (!s.Searched && s.FilledCount < 81) line[n - 1] = '-';
+  if (s.Searched && s.Stopped) line[n++] = '+';
   line[n++] = '\n';
   report.WriteRaw(std::string_view(line, n));
 }
@@ -63,10 +66,13 @@ void TAnswer::Run(const TCellValues& values, TStreamReport& report, int threads)
     TNullReport none;
     const TRunSummary s = SolveRun(
         values, o_.run, none, TSearchLimits{.maxPrinted = 0, .stop = &stop_, .threads = threads});
-    if (!stop_.load()) WriteSummary(values, s, report);
+    stopped_ = s.Stopped;
+    WriteSummary(values, s, report);
   } else {
-    SolveRun(values, o_.run, report,
-             TSearchLimits{.maxPrinted = o_.maxPrinted, .stop = &stop_, .threads = threads});
+    stopped_ =
+        SolveRun(values, o_.run, report,
+                 TSearchLimits{.maxPrinted = o_.maxPrinted, .stop = &stop_, .threads = threads})
+            .Stopped;
   }
 }
 

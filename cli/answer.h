@@ -14,7 +14,7 @@ namespace sudoku::cli {
 
 class TAnswer {
  public:
-  // stop is the program's: it ends a search, and a summary line is not written once it is set.
+  // stop is the program's: it ends a search, whose summary line then gives the count so far.
   TAnswer(const TCliOptions& options, const std::atomic<bool>& stop);
 
   // Nothing for a blank line or a comment, the report or the summary line of a puzzle, or, for a
@@ -22,6 +22,8 @@ class TAnswer {
   // may use (to count past the print cap, or to print every solution).
   bool Answer(std::string_view line, bool tooLong, TStreamReport& report, std::string& refused,
               int threads = 1);
+  // Whether the stop ended the search of the last line answered.
+  bool Stopped() const { return stopped_; }
 
  private:
   void Run(const TCellValues& values, TStreamReport& report, int threads);
@@ -29,6 +31,7 @@ class TAnswer {
 
   const TCliOptions& o_;
   const std::atomic<bool>& stop_;
+  bool stopped_ = false;
 };
 
 }  // namespace sudoku::cli

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "cli/answer.h"
@@ -10,6 +11,7 @@
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "run/failure.h"
 #include "run/presets.h"
 #include "run/processors.h"
 
@@ -109,8 +111,15 @@ int RunCli(std::span<const std::string_view> args, TStreams io, std::atomic<bool
     return std::fflush(io.out) == 0 ? kExitOk : kExitUsage;
   }
   const int jobs = options.jobs > 0 ? options.jobs : UsableProcessors();
-  if (jobs == 1) return TInOrder(options, io, stop).Run();
-  return RunJobs(options, io, stop, jobs);
+  try {
+    if (jobs == 1) return TInOrder(options, io, stop).Run();
+    return RunJobs(options, io, stop, jobs);
+  } catch (const std::exception& e) {
+    // Out of memory, or a thread that cannot start: whatever thread it happened on, every thread
+    // has ended by now.
+    SayError(io.err, "", FailureText(e));
+    return kExitUsage;
+  }
 }
 
 }  // namespace sudoku::cli

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -60,6 +61,10 @@ bool TInput::ReadFile(std::size_t source, THandler& handler) {
     inputEnded_ = goOn;
     return goOn;
   }
+  // Opening a named pipe (or a device) may wait for its writer: what is read so far is answered
+  // first.
+  struct stat info {};
+  if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) handler.BeforeWait();
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     // Ctrl+C while a named pipe waits for its writer: nothing to say, and no next file.
@@ -77,13 +82,15 @@ bool TInput::ReadLines(int fd, std::FILE* stream, std::size_t source, THandler& 
   const bool mayWait = fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode));
   char* const buffer = buffer_.get();
   long number = 0;
-  bool inLine = false;   // partial_ holds the start of the current line
-  bool tooLong = false;  // and has been dropped: the rest is only read through
+  bool inLine = false;        // partial_ holds the start of the current line
+  bool tooLong = false;       // and has been dropped: the rest is only read through
+  std::size_t lineBytes = 0;  // of the current line, so far
   partial_.clear();
   const auto emit = [&](std::string_view text) {
     const bool goOn = handler.OnLine({text, source, ++number, tooLong});
     partial_.clear();
     inLine = tooLong = false;
+    lineBytes = 0;
     return goOn;
   };
   std::size_t begin = 0, end = 0;
@@ -113,6 +120,10 @@ bool TInput::ReadLines(int fd, std::FILE* stream, std::size_t source, THandler& 
       continue;
     }
     inLine = true;
+    // A line longer than the buffer may take long to read (/dev/zero never ends one): what is
+    // read so far is answered first, once a line.
+    if (lineBytes < kBufferBytes && lineBytes + piece.size() >= kBufferBytes) handler.BeforeWait();
+    lineBytes = std::min(lineBytes + piece.size(), kBufferBytes);
     if (!tooLong && partial_.size() + piece.size() > kMaxLineBytes) {
       tooLong = true;
       std::string().swap(partial_);

@@ -31,7 +31,8 @@ class TInput {
     virtual bool OnLine(const TLine& line) = 0;
     // A file that cannot be opened or read: "cannot read 'NAME': REASON".
     virtual void OnUnreadable(const std::string& message) = 0;
-    // Nothing more is at hand: the next read may wait for the writer of the input.
+    // Nothing more is at hand: the next read, the opening of the next file (a named pipe) or the
+    // rest of a long line may wait for the writer of the input.
     virtual void BeforeWait() = 0;
 
    protected:

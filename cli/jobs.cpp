@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +21,7 @@
 #include "cli/input.h"
 #include "cli/messages.h"
 #include "cli/output.h"
+#include "solver/threads.h"
 
 namespace sudoku::cli {
 namespace {
@@ -93,6 +95,7 @@ struct TBatch {
     entries.clear();
     alone = false;
     state = TState::Waiting;
+    cut = false;
     pieces.clear();
   }
 
@@ -102,6 +105,7 @@ struct TBatch {
   bool alone = false;
   // Guarded by the pipeline's mutex.
   TState state = TState::Waiting;
+  bool cut = false;  // done, but the stop ended a search of it or left lines of it unanswered
   std::deque<TPiece> pieces;
 };
 
@@ -110,8 +114,9 @@ struct TBatch {
 // the next once that batch is answered. The batches read ahead are bounded, and so is each
 // batch's queue: the worker of a batch that is not being written yet waits when its queue is
 // full. Only the main thread takes SIGINT, so that a blocked read or open returns at once, as
-// with one thread; on a stop the batch being written is finished, with its interrupted report,
-// and nothing after it is written.
+// with one thread. On a stop no line is started any more, and the output ends as one thread's
+// would: every line answered before the first one the stop found unanswered, and that one's
+// stopped report when its search had begun.
 class TPipeline final : public TInput::THandler {
  public:
   TPipeline(const TCliOptions& options, TStreams io, std::atomic<bool>& stop, int jobs)
@@ -124,25 +129,24 @@ class TPipeline final : public TInput::THandler {
         writer_(io.out, &stop),
         filling_(std::make_unique<TBatch>()) {}
 
+  // Throws what a thread threw (out of memory, say), or a thread that cannot start, once every
+  // thread has ended.
   int Run() {
-    std::vector<std::thread> threads;
-    {
-      sigset_t interrupt, previous;
-      sigemptyset(&interrupt);
-      sigaddset(&interrupt, SIGINT);
-      pthread_sigmask(SIG_BLOCK, &interrupt, &previous);
-      threads.emplace_back([this] { Write(); });
-      for (int k = 0; k < jobs_; ++k) threads.emplace_back([this] { Work(); });
-      pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    try {
+      StartThreads();
+      input_.Run(*this);
+      if (!stop_.load()) Dispatch(true);
+      {
+        std::lock_guard lock(mutex_);
+        inputEnded_.store(true);
+      }
+      changed_.notify_all();
+      threads_.clear();
+    } catch (...) {
+      Fail(std::current_exception());
+      threads_.clear();
     }
-    input_.Run(*this);
-    if (!stop_.load()) Dispatch(true);
-    {
-      std::lock_guard lock(mutex_);
-      inputEnded_.store(true);
-    }
-    changed_.notify_all();
-    for (std::thread& thread : threads) thread.join();
+    if (failure_) std::rethrow_exception(failure_);
     return ExitStatus(writer_, io_.err, stop_.load(), status_);
   }
 
@@ -175,8 +179,10 @@ class TPipeline final : public TInput::THandler {
       std::unique_lock lock(p_.mutex_);
       p_.changed_.wait(lock, [&] { return p_.finished_ || batch_->pieces.size() < kMaxPieces; });
       if (!p_.finished_) {
+        // Allocated first: out of memory leaves no piece half made.
+        std::unique_ptr<char[]> fresh = p_.TakeChunk();
         TPiece& piece = batch_->pieces.emplace_back();
-        piece.bytes = std::exchange(chunk.bytes, p_.TakeChunk());
+        piece.bytes = std::exchange(chunk.bytes, std::move(fresh));
         piece.size = chunk.size;
       }
       chunk.size = 0;
@@ -198,6 +204,45 @@ class TPipeline final : public TInput::THandler {
     TPipeline& p_;
     TBatch* batch_ = nullptr;
   };
+
+  void StartThreads() {
+    // Started with SIGINT blocked, which they inherit.
+    struct TMask {
+      TMask() {
+        sigset_t interrupt;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        pthread_sigmask(SIG_BLOCK, &interrupt, &previous);
+      }
+      ~TMask() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+      sigset_t previous;
+    } mask;
+    threads_.reserve(1 + static_cast<std::size_t>(jobs_));
+    const auto guarded = [this](void (TPipeline::*body)()) {
+      return [this, body] {
+        try {
+          (this->*body)();
+        } catch (...) {
+          Fail(std::current_exception());
+        }
+      };
+    };
+    threads_.push_back(StartThread(guarded(&TPipeline::Write)));
+    for (int k = 0; k < jobs_; ++k) threads_.push_back(StartThread(guarded(&TPipeline::Work)));
+  }
+
+  // Ends the run at once: nothing more is written, the searches stop and every thread ends; the
+  // first failure is kept for Run.
+  void Fail(std::exception_ptr failure) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = failure;
+      finished_ = true;
+    }
+    stop_.store(true);
+    changed_.notify_all();
+    wake_.Wake();
+  }
 
   // Under the lock.
   std::unique_ptr<char[]> TakeChunk() {
@@ -248,8 +293,12 @@ class TPipeline final : public TInput::THandler {
         batch->state = TBatch::TState::Running;
       }
       output.Start(*batch);
+      bool cut = false;
       for (const TBatch::TEntry& entry : batch->entries) {
-        if (stop_.load()) break;
+        if (stop_.load()) {
+          cut = true;
+          break;
+        }
         const std::string_view text(batch->text.data() + entry.offset, entry.size);
         if (entry.unreadable) {
           report.Flush();
@@ -259,11 +308,16 @@ class TPipeline final : public TInput::THandler {
           output.Message(ErrorLine(input_.Where(entry.source, entry.number), refused),
                          kExitRefused);
         }
+        if (answer.Stopped()) {
+          cut = true;
+          break;
+        }
       }
       report.Flush();
       {
         std::lock_guard lock(mutex_);
         batch->state = TBatch::TState::Done;
+        batch->cut = cut;
       }
       changed_.notify_all();
     }
@@ -289,11 +343,13 @@ class TPipeline final : public TInput::THandler {
     while (true) {
       // A stop comes from a signal handler, which cannot notify: look at it now and then.
       changed_.wait_for(lock, std::chrono::milliseconds(50), [&] {
+        if (finished_) return true;
         if (batches_.empty()) return inputEnded_ || stop_.load();
         const TBatch& head = *batches_.front();
         return !head.pieces.empty() || head.state == TBatch::TState::Done ||
                (head.state == TBatch::TState::Waiting && stop_.load());
       });
+      if (finished_) break;  // a thread failed
       if (batches_.empty()) {
         if (inputEnded_ || stop_.load()) break;
         continue;
@@ -321,11 +377,13 @@ class TPipeline final : public TInput::THandler {
         std::unique_ptr<TBatch> done = std::move(batches_.front());
         batches_.pop_front();
         --started_;
+        const bool cut = done->cut;
         done->Reset();
         if (spareBatches_.size() < window_) spareBatches_.push_back(std::move(done));
         changed_.notify_all();
-        // The batch being written when the stop came was the last.
-        if (stop_.load()) break;
+        // The stop came during this batch; the batches after it were answered further only by
+        // chance, and are not written.
+        if (cut) break;
         continue;
       }
       // Not answered yet: after a stop it never will be.
@@ -357,6 +415,10 @@ class TPipeline final : public TInput::THandler {
   int status_ = kExitOk;
   std::vector<std::unique_ptr<char[]>> spareChunks_;
   std::vector<std::unique_ptr<TBatch>> spareBatches_;
+  std::exception_ptr failure_;  // the first a thread threw
+
+  // Joined by Run however it ends; last, so that nothing they use goes before them.
+  std::vector<std::jthread> threads_;
 };
 
 }  // namespace

@@ -136,7 +136,8 @@ std::string_view HelpText() {
          "  --max-printed N         print at most N solutions; the rest are only counted\n"
          "  --summary               one line per puzzle instead of the report: the cells,\n"
          "                          the givens, the cells filled by the basic technique and\n"
-         "                          the number of solutions ('-' when not searched)\n"
+         "                          the number of solutions ('-' when not searched; N+\n"
+         "                          when Ctrl+C stopped the search: N found, maybe more)\n"
          "  --encoding ENC          utf-8 (the default) or windows-1253 for the report\n"
          "  --jobs N                use up to N threads (default: one per processor):\n"
          "                          N puzzles at a time, or one puzzle's search when it\n"
@@ -147,7 +148,7 @@ std::string_view HelpText() {
          "  --version               show the version and exit\n"
          "\n"
          "Exit status: 0 when every puzzle ran, 1 when a line was refused, 2 for a usage\n"
-         "error or an unreadable file, 130 when interrupted.\n";
+         "error, an unreadable file or a failure (out of memory, say), 130 when interrupted.\n";
 }
 
 }  // namespace sudoku::cli

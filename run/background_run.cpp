@@ -9,7 +9,9 @@
 #include <exception>
 #include <utility>
 
+#include "run/failure.h"
 #include "run/processors.h"
+#include "solver/threads.h"
 
 namespace sudoku {
 
@@ -25,17 +27,25 @@ class TBackgroundRun::TQueueReport final : public TReport {
 
 TBackgroundRun::TBackgroundRun(const TCellValues& values, TRunOptions options,
                                std::int64_t maxPrinted, std::size_t maxPendingLines)
-    : maxPending_(maxPendingLines > 0 ? maxPendingLines : 1),
-      worker_([this, values, options, maxPrinted] {
-        pthread_setname_np(pthread_self(), kThreadName);
-        // Below the window's thread, so that the window is served at once even while the
-        // count keeps every processor busy; the threads it starts inherit this.
-        const auto self = static_cast<id_t>(gettid());
-        errno = 0;
-        const int nice = getpriority(PRIO_PROCESS, self);
-        if (errno == 0) setpriority(PRIO_PROCESS, self, nice + kNicer);
-        Work(values, options, maxPrinted);
-      }) {}
+    : maxPending_(maxPendingLines > 0 ? maxPendingLines : 1) {
+  try {
+    worker_ = StartThread([this, values, options, maxPrinted] {
+      pthread_setname_np(pthread_self(), kThreadName);
+      // Below the window's thread, so that the window is served at once even while the
+      // count keeps every processor busy; the threads it starts inherit this.
+      const auto self = static_cast<id_t>(gettid());
+      errno = 0;
+      const int nice = getpriority(PRIO_PROCESS, self);
+      if (errno == 0) setpriority(PRIO_PROCESS, self, nice + kNicer);
+      Work(values, options, maxPrinted);
+    });
+  } catch (const std::exception& e) {
+    // A run that cannot start ends at once, with the error for the window to show.
+    std::lock_guard lock(mutex_);
+    error_ = FailureText(e);
+    ended_ = true;
+  }
+}
 
 TBackgroundRun::~TBackgroundRun() {
   {
@@ -44,7 +54,7 @@ TBackgroundRun::~TBackgroundRun() {
   }
   stop_.store(true);
   spaceFree_.notify_all();
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
 }
 
 void TBackgroundRun::Work(const TCellValues& values, TRunOptions options, std::int64_t maxPrinted) {
@@ -58,7 +68,8 @@ void TBackgroundRun::Work(const TCellValues& values, TRunOptions options, std::i
                            .progress = &progress_,
                            .threads = UsableProcessors()});
   } catch (const std::exception& e) {
-    error = e.what();
+    // From this thread or from one the search started.
+    error = FailureText(e);
   }
   std::lock_guard lock(mutex_);
   error_ = std::move(error);

@@ -33,10 +33,10 @@ class TBackgroundRun {
     bool cleared = false;
     std::vector<std::string> lines;
     bool finished = false;  // the run has ended and every line of it has been taken
-    std::string error;      // what the run threw, when it failed (out of memory, say)
+    std::string error;      // why the run failed (out of memory, a thread that cannot start)
   };
 
-  // Starts the run at once.
+  // Starts the run at once. A run that fails, even to start, ends with its error.
   TBackgroundRun(const TCellValues& values, TRunOptions options, std::int64_t maxPrinted,
                  std::size_t maxPendingLines = kMaxPendingLines);
   // Stops the run, drops the lines nobody has taken and waits for the thread: quick, since
@@ -71,7 +71,7 @@ class TBackgroundRun {
   bool discard_ = false;
   std::string error_;
 
-  std::thread worker_;  // last: starts once everything above exists
+  std::jthread worker_;  // last: starts once everything above exists
 };
 
 }  // namespace sudoku

@@ -26,20 +26,40 @@ std::optional<std::size_t> SplitAtCommas(std::string_view line,
   return std::nullopt;
 }
 
-// The bytes of the UTF-8 character that starts text, or 0 when none does.
-std::size_t Utf8Length(std::string_view text) {
+// The bytes of the UTF-8 character that starts text, or 0 when none does: no overlong forms, no
+// surrogates, nothing past U+10FFFF.
+std::size_t Utf8Sequence(std::string_view text) {
   const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
   if (byte(0) >= 0xC2 && byte(0) <= 0xDF) length = 2;
   if (byte(0) >= 0xE0 && byte(0) <= 0xEF) length = 3;
   if (byte(0) >= 0xF0 && byte(0) <= 0xF4) length = 4;
-  if (length == 0 || text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
+  if (byte(0) == 0xE0) low = 0xA0;
+  if (byte(0) == 0xED) high = 0x9F;
+  if (byte(0) == 0xF0) low = 0x90;
+  if (byte(0) == 0xF4) high = 0x8F;
+  if (length == 0 || text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
     if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
   }
-  // C1 controls would reach the message as controls.
-  if (length == 2 && byte(0) == 0xC2 && byte(1) < 0xA0) return 0;
   return length;
+}
+
+// The same for a character a message may quote as it is: C1 controls would reach it as controls.
+std::size_t Utf8Length(std::string_view text) {
+  const std::size_t length = Utf8Sequence(text);
+  if (length == 2 && static_cast<unsigned char>(text[1]) < 0xA0 &&
+      static_cast<unsigned char>(text[0]) == 0xC2) {
+    return 0;
+  }
+  return length;
+}
+
+// The bytes of the character that starts text, as a reader counts characters: a UTF-8 sequence,
+// or else one byte (which a message shows as \xNN).
+std::size_t CharacterBytes(std::string_view text) {
+  return std::max<std::size_t>(1, Utf8Sequence(text));
 }
 
 // The character at the start of text as a message quotes it: itself when it is printable, its
@@ -86,14 +106,18 @@ TPuzzleLine ReadPuzzleLine(std::string_view line) {
       return result;
     }
   } else {
-    if (line.size() != 81) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < line.size(); i += CharacterBytes(line.substr(i))) ++count;
+    if (count != 81) {
       result.kind = TPuzzleLine::Kind::NotPuzzle;
-      result.error = "not a puzzle: " + std::to_string(line.size()) + " characters, expected 81";
+      result.error = "not a puzzle: " + std::to_string(count) + " characters, expected 81";
       return result;
     }
     // Each character is a cell text of its own, so a bad one gets the conversion's message.
-    for (std::size_t k = 0; k < 81; ++k) {
-      result.cells[k] = line[k] == '.' ? std::string("0") : std::string(1, line[k]);
+    for (std::size_t k = 0, i = 0; k < 81; ++k) {
+      const std::string_view character = line.substr(i, CharacterBytes(line.substr(i)));
+      i += character.size();
+      result.cells[k] = character == "." ? std::string("0") : std::string(character);
     }
   }
   result.kind = TPuzzleLine::Kind::Puzzle;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "solver/threads.h"
 
 namespace sudoku {
 namespace {
@@ -73,19 +76,35 @@ class TSplit {
     for (const TBoard& start : starts) parts_.emplace_back(start);
   }
 
+  // Throws what a worker threw, or what the sink threw, once every worker has ended.
   TSearchResult Run(TSolutionSink& sink) {
-    std::vector<std::thread> workers;
-    for (int k = 0; k < threads_; ++k) workers.emplace_back([this] { Work(); });
+    // However the printing ends (a sink that throws, a thread that cannot start), the workers
+    // are told to end and joined before the parts go.
+    struct TJoin {
+      TSplit& split;
+      std::vector<std::jthread> workers;
+      ~TJoin() {
+        split.Abandon();
+        workers.clear();
+      }
+    } join{*this, {}};
+    join.workers.reserve(static_cast<std::size_t>(threads_));
+    for (int k = 0; k < threads_; ++k) {
+      join.workers.push_back(StartThread([this] {
+        try {
+          Work();
+        } catch (...) {
+          Abandon(std::current_exception());
+        }
+      }));
+    }
     TSearchResult result;
     for (TPart& part : parts_) {
       if (!Print(part, sink, result)) break;
     }
-    {
-      std::lock_guard lock(mutex_);
-      abandoned_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& worker : workers) worker.join();
+    Abandon();
+    join.workers.clear();
+    if (failure_) std::rethrow_exception(failure_);
     if (limits_.progress != nullptr) limits_.progress->store(result.SolutionCount);
     return result;
   }
@@ -134,6 +153,16 @@ class TSplit {
     TBlock block_;
   };
 
+  // The parts left are dropped, and the threads waiting are woken; failure is kept for Run.
+  void Abandon(std::exception_ptr failure = nullptr) {
+    {
+      std::lock_guard lock(mutex_);
+      abandoned_ = true;
+      if (failure && !failure_) failure_ = failure;
+    }
+    changed_.notify_all();
+  }
+
   TBlock NewBlock() {
     std::lock_guard lock(mutex_);
     return NewBlockLocked();
@@ -177,7 +206,8 @@ class TSplit {
     printing_ = &part;
     changed_.notify_all();
     while (true) {
-      changed_.wait(lock, [&] { return !part.blocks.empty() || part.done; });
+      changed_.wait(lock, [&] { return !part.blocks.empty() || part.done || failure_; });
+      if (failure_) return false;
       if (part.blocks.empty()) {
         result.Stopped = part.stopped;
         return !part.stopped;
@@ -214,6 +244,7 @@ class TSplit {
   const TPart* printing_ = nullptr;
   std::size_t waiting_ = 0;  // blocks of all parts
   bool abandoned_ = false;
+  std::exception_ptr failure_;  // the first a worker threw
   std::vector<TBlock> spare_;
 };
 

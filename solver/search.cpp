@@ -1,13 +1,16 @@
 #include "solver/search.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "solver/cell_engine.h"
-#include "solver/search_driver.h"
+#include "solver/engine/cell_engine.h"
+#include "solver/engine/driver.h"
+#include "solver/engine/searches.h"
 #include "solver/search_engines.h"
-#include "solver/search_paths.h"
 
 namespace sudoku {
 namespace {
@@ -51,10 +54,18 @@ const TIsa& Chosen() {
   static const TIsa& chosen = []() -> const TIsa& {
     const char* wanted = std::getenv("SUDOKU_ISA");
     const TIsa* widest = &kIsas[0];
+    std::string runs;
     for (const TIsa& isa : kIsas) {
       if (!isa.runs()) continue;
       if (wanted != nullptr && isa.name == wanted) return isa;
       widest = &isa;
+      runs += (runs.empty() ? "" : ", ") + std::string(isa.name);
+    }
+    // A name misspelt, or of a build this processor cannot run: said once, on standard error.
+    if (wanted != nullptr && *wanted != '\0') {
+      std::fprintf(stderr, "%s: SUDOKU_ISA=%s is not a build this processor runs (%s); %.*s runs\n",
+                   program_invocation_short_name, wanted, runs.c_str(),
+                   static_cast<int>(widest->name.size()), widest->name.data());
     }
     return *widest;
   }();

@@ -37,8 +37,12 @@ struct TSearchLimits {
   std::atomic<std::int64_t>* progress = nullptr;
   // Threads that may share out the count of the solutions past the print cap (the printed ones
   // always come from the calling thread, in order). Helpers start only once a count has run for
-  // about a millisecond, and all are gone when the search returns.
+  // about a millisecond, and all are gone when the search returns, or throws what one of them
+  // threw.
   int threads = 1;
+  // For tests: the helpers start at once, and a thread that counts hands a subtree over at every
+  // branch instead of when another waits for work, so that hand-over does not hang on timing.
+  bool handOverEveryChance = false;
 };
 
 struct TSearchResult {

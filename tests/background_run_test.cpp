@@ -12,6 +12,7 @@
 
 #include "run/processors.h"
 #include "run/texts.h"
+#include "tests/support/failing_new.h"
 #include "tests/support/puzzles.h"
 #include "tests/support/report.h"
 
@@ -63,6 +64,24 @@ TEST(BackgroundRun, DeliversEveryLineInOrderThroughASmallQueue) {
   EXPECT_LE(drained.largestBatch, 7u);
   EXPECT_EQ(drained.lines, test::EngineReportLines(test::Cells(test::kThousands), {}, 1000));
   EXPECT_EQ(run.SolutionsSoFar(), 1224);
+}
+
+// A run that fails, even to start its own thread or those of its search, ends with its error for
+// the window's error box.
+TEST(BackgroundRun, AThreadThatCannotStartEndsTheRunWithAnError) {
+  const std::string cannot = "cannot start a thread: Resource temporarily unavailable";
+  {
+    test::TFailingThreadStarts failing(0);
+    TBackgroundRun run(ParseCellValues(test::Cells(test::kThousands)), TRunOptions{}, 1000);
+    const TDrained drained = Drain(run, 100);
+    EXPECT_EQ(drained.error, cannot);
+    EXPECT_TRUE(drained.lines.empty());
+  }
+  if (UsableProcessors() < 2) GTEST_SKIP() << "the printing search is shared out on 2 or more";
+  test::TFailingThreadStarts failing(1);  // the run's own thread, and none of its search's
+  TBackgroundRun run(ParseCellValues(test::Cells(test::kOverTheCap)), TRunOptions{}, kNoPrintCap);
+  const TDrained drained = Drain(run, 100);
+  EXPECT_EQ(drained.error, cannot);
 }
 
 TEST(BackgroundRun, KeepsNoMoreThanTheBoundWaitingAndStopsOnRequest) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -71,52 +72,64 @@ TChildOptions StdoutClosed() {
   return options;
 }
 
-// The report of the empty grid stopped by Ctrl+C: the start of the run, then solution blocks
-// numbered from 1 that are each a completed grid in ascending order, then the lines of a stopped
-// search, the count of solutions and the end. No line lost, none out of order.
+// The first solutions of the empty grid, in the order the search prints them.
+std::vector<TBoard> FirstSolutionsOfTheEmptyGrid(std::size_t count) {
+  class TFirst final : public TSolutionSink {
+   public:
+    explicit TFirst(std::size_t wanted) : wanted_(wanted) {}
+    void OnSolution(const TBoard& solution, std::int64_t) override {
+      if (boards.size() < wanted_) boards.push_back(solution);
+      if (boards.size() == wanted_) stop.store(true);
+    }
+    std::vector<TBoard> boards;
+    std::atomic<bool> stop{false};
+
+   private:
+    std::size_t wanted_;
+  };
+  TFirst first(count);
+  EnhancedSearch(TBoard{}, first, {.stop = &first.stop});
+  return first.boards;
+}
+
+// The report of the empty grid stopped by Ctrl+C: the uninterrupted report cut after a solution
+// block, then the lines of a stopped search with the count, and the end. The count is the blocks
+// printed, or at least that with a print cap (maxPrinted >= 0), where the search counts on.
 void ExpectInterruptedEmptyGridReport(const std::string& out, long maxPrinted) {
   const std::vector<std::string> lines = Lines(out);
-  std::vector<std::string> head = Lines(Expected(kEmpty, {.runEnhanced = false}));
-  head.resize(head.size() - 2);  // without the end lines
-  ASSERT_GE(lines.size(), head.size());
-  ASSERT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + std::ssize(head)), head);
-
-  std::size_t i = head.size();
-  long printed = 0;
-  std::string previous;
-  while (i + 11 <= lines.size() && lines[i] == " " && lines[i + 1].starts_with("ΛΥΣΗ ")) {
-    ++printed;
-    ASSERT_EQ(lines[i + 1], "ΛΥΣΗ " + std::to_string(printed) + " :");
-    std::string digits;
-    for (std::size_t row = 0; row < 9; ++row) {
-      const std::string& line = lines[i + 2 + row];
-      ASSERT_EQ(line.size(), 17u) << line;
-      for (std::size_t column = 0; column < 9; ++column) digits += line[2 * column];
-    }
-    ASSERT_TRUE(test::IsCompletedGrid(digits)) << "solution " << printed;
-    ASSERT_LT(previous, digits) << "solution " << printed;
-    previous = digits;
-    i += 11;
-  }
+  const auto printed = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("ΛΥΣΗ ");
+  });
   ASSERT_GE(printed, 1);
   if (maxPrinted >= 0) {
     ASSERT_EQ(printed, maxPrinted);
   }
-
-  // The count comes from the report itself; the search found at least the blocks printed.
-  const std::string prefix = "ΠΛΗΘΟΣ ΛΥΣΕΩΝ : ";
-  const std::string count = lines.size() >= 3 ? lines[lines.size() - 3] : "";
-  ASSERT_TRUE(count.starts_with(prefix)) << count;
-  const std::int64_t solutions = std::stoll(count.substr(prefix.size()));
+  std::int64_t solutions = printed;
   if (maxPrinted >= 0) {
+    const std::string prefix = "ΠΛΗΘΟΣ ΛΥΣΕΩΝ : ";
+    const std::string count = lines.size() >= 3 ? lines[lines.size() - 3] : "";
+    ASSERT_TRUE(count.starts_with(prefix)) << count;
+    solutions = std::stoll(count.substr(prefix.size()));
     EXPECT_GE(solutions, printed);
-  } else {
-    EXPECT_EQ(solutions, printed);
   }
-  const std::vector<std::string> tail = test::Joined(
-      {test::SearchEndLines({solutions, printed, true}, maxPrinted), test::EndLines()});
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end()),
-            tail);
+
+  std::vector<std::string> expected = Lines(Expected(kEmpty, {.runEnhanced = false}));
+  expected.resize(expected.size() - 2);  // without the end lines
+  const std::vector<TBoard> first = FirstSolutionsOfTheEmptyGrid(static_cast<std::size_t>(printed));
+  for (std::size_t k = 0; k < first.size(); ++k) {
+    const std::vector<std::string> block =
+        test::SolutionBlock(first[k], static_cast<std::int64_t>(k + 1));
+    expected.insert(expected.end(), block.begin(), block.end());
+  }
+  for (const std::vector<std::string>& tail :
+       {test::SearchEndLines({solutions, printed, true}, maxPrinted), test::EndLines()}) {
+    expected.insert(expected.end(), tail.begin(), tail.end());
+  }
+  ASSERT_EQ(lines.size(), expected.size());
+  const auto differ = std::mismatch(lines.begin(), lines.end(), expected.begin());
+  EXPECT_EQ(differ.first, lines.end())
+      << "line " << (differ.first - lines.begin() + 1) << ": '" << *differ.first << "' instead of '"
+      << *differ.second << "'";
 }
 
 TEST(CliAbuse, LinesOverOneMebibyteAreRefusedAndReadingGoesOn) {
@@ -166,6 +179,14 @@ TEST(CliAbuse, BinaryInputIsShownEscapedOnStandardError) {
   input += cells + "\n";
   err += "sudoku-report: -:" + std::to_string(++lineNumber) +
          ": '\\x00' is not a valid integer value\n";
+  // 81 characters of two bytes each: 81 cells too, not 162 characters.
+  std::string alphas;
+  for (int k = 0; k < 81; ++k) alphas += "\xce\x91";
+  input += alphas + "\n" + alphas.substr(2) + "\n";
+  err += "sudoku-report: -:" + std::to_string(++lineNumber) +
+         ": '\xce\x91' is not a valid integer value\n";
+  err += "sudoku-report: -:" + std::to_string(++lineNumber) +
+         ": not a puzzle: 80 characters, expected 81\n";
   input += kRowOneEmptied + "\n";
   const auto result = RunProgram(kProgram, {}, input);
   EXPECT_EQ(result.exitStatus, 1);
@@ -332,6 +353,34 @@ TEST(CliAbuse, InterruptIgnoredAtStartStaysIgnored) {
   EXPECT_EQ(exit.code, 0);
   child.ReadToEnd(kHang);
   EXPECT_EQ(child.Out(), Expected(kRowOneEmptied));
+}
+
+// The puzzles of a file are read, and then the program waits: for a writer of the named pipe
+// that comes next, or in /dev/zero, an endless line. Their reports are written before that wait,
+// with one job as with three, and Ctrl+C then ends the program with exactly them.
+TEST(CliAbuse, InterruptWhileWaitingAfterAFileKeepsItsReports) {
+  const auto folder = std::filesystem::path(TempFile("x", "")).parent_path();
+  const std::string fifo = (folder / "no-writer").string();
+  std::filesystem::remove(fifo);  // left by an earlier repetition
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string first =
+      TempFile("three.txt", kRowOneEmptied + "\n" + test::kHundreds + "\n" + test::kTwoSolutions);
+  const std::string reports =
+      Expected(kRowOneEmptied) + Expected(test::kHundreds) + Expected(test::kTwoSolutions);
+  for (const std::string& next : {fifo, std::string("/dev/zero")}) {
+    for (const std::string jobs : {"1", "3"}) {
+      SCOPED_TRACE(next + " --jobs " + jobs);
+      TChild child(kProgram, {"--jobs", jobs, first, next});
+      // Each row is tried even when one fails, so that it shows which of them do.
+      EXPECT_TRUE(child.ReadUntil(reports, 20s)) << child.Out().size() << " bytes before the wait";
+      if (next == fifo) {
+        EXPECT_TRUE(child.WaitUntilBlocked(kHang));
+      }
+      EXPECT_EQ(child.Interrupt(kHang).code, 130);
+      EXPECT_TRUE(child.Out() == reports) << child.Out().size() << " bytes";
+      EXPECT_EQ(child.Err(), "");
+    }
+  }
 }
 
 // Opening a named pipe waits for a writer; Ctrl+C then ends the program as quietly, without a

@@ -165,26 +165,33 @@ TEST(SudokuReportJobs, CountsOnSeveralThreadsAreExact) {
   }
 }
 
-// Ctrl+C while one puzzle is counted on every thread, with the input at its end or still open:
-// every thread ends, and no summary line is written for the unfinished count.
+// Ctrl+C while one puzzle is counted, on one thread or on every thread, with the input at its end
+// or still open: every thread ends, and the summary line gives the count so far, marked partial.
 TEST(SudokuReportJobs, InterruptEndsACountOnSeveralThreads) {
   for (const bool inputEnded : {true, false}) {
-    for (const int jobs : {2, 3}) {
+    for (const int jobs : {1, 2, 3}) {
       SCOPED_TRACE(testing::Message() << "--jobs " << jobs << (inputEnded ? "" : ", input open"));
       TChild child(kProgram, {"--summary", "--jobs", std::to_string(jobs)});
       child.Write(kEmpty + "\n");
       if (inputEnded) child.CloseInput();
+      ASSERT_TRUE(child.WaitUntilBusy(100ms, kHang));
       // The main thread, the writer, the workers still waiting for input, the one counting and
       // the jobs - 1 that share its count.
-      const long threads = 2 + (inputEnded ? 1 : jobs) + (jobs - 1);
+      const long threads =
+          (jobs == 1 ? 1 : 2 + (inputEnded ? 1 : jobs) + (jobs - 1)) + test::kRuntimeThreads;
       const auto deadline = std::chrono::steady_clock::now() + kHang;
       while (child.Status("Threads:") != threads && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
       }
       EXPECT_EQ(child.Status("Threads:"), threads);
       EXPECT_EQ(child.Interrupt(kHang).code, 130);
-      EXPECT_EQ(child.Out(), "");
       EXPECT_EQ(child.Err(), "");
+      const std::string head = kEmpty + " 0 0 ";
+      const std::string& out = child.Out();
+      ASSERT_TRUE(out.starts_with(head) && out.ends_with("+\n")) << out;
+      const std::string count = out.substr(head.size(), out.size() - head.size() - 2);
+      ASSERT_EQ(count.find_first_not_of("0123456789"), std::string::npos) << out;
+      EXPECT_GT(std::stoll(count), 0);
     }
   }
 }

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/app.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "reference/puzzle_text.h"
 #include "run/solve_run.h"
+#include "tests/support/failing_new.h"
 #include "tests/support/program.h"
 #include "tests/support/puzzles.h"
 #include "tests/support/report.h"
@@ -192,6 +198,55 @@ class TKeepAll final : public cli::TChunkSink {
 
 // A solution block put together in one go is byte for byte the block written line by line,
 // whatever the number before it was and whatever the cells hold.
+// A thread that runs out of memory in its sink, or cannot start: the usual message on standard
+// error and status 2, once every thread has ended.
+TEST(SudokuReport, AFailingThreadGivesAMessageAndStatus2) {
+  std::string input;
+  for (int k = 0; k < 8; ++k) input += test::kThousands + "\n";
+  const std::string file = TempFile("thousands.txt", input);
+  struct Case {
+    const char* name;
+    int threadStarts;       // -1: all
+    bool chunkAllocations;  // the 256 KiB chunks of output fail on the workers
+    std::string err;
+  };
+  const Case cases[] = {
+      {"a worker's sink out of memory", -1, true, "sudoku-report: out of memory\n"},
+      {"the writer cannot start", 0, false,
+       "sudoku-report: cannot start a thread: Resource temporarily unavailable\n"},
+      {"the second worker cannot start", 2, false,
+       "sudoku-report: cannot start a thread: Resource temporarily unavailable\n"},
+  };
+  const auto tasks = [] {
+    const std::filesystem::directory_iterator all("/proc/self/task");
+    return std::distance(begin(all), end(all));
+  };
+  const auto before = tasks();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(out != nullptr && err != nullptr);
+    std::atomic<bool> stop{false};
+    const std::vector<std::string_view> args = {"--jobs", "3", file};
+    int status = 0;
+    {
+      test::TFailingThreadStarts starts(c.threadStarts);
+      std::optional<test::TFailingAllocations> chunks;
+      if (c.chunkAllocations) chunks.emplace(cli::TChunk::kBytes);
+      status = cli::RunCli(args, {stdin, out, err}, stop);
+    }
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(tasks(), before);
+    std::rewind(err);
+    std::string said(4096, '\0');
+    said.resize(std::fread(said.data(), 1, said.size(), err));
+    EXPECT_EQ(said, c.err);
+    std::fclose(out);
+    std::fclose(err);
+  }
+}
+
 TEST(StreamReport, SolutionBlocksAsLineByLine) {
   TBoard odd = BoardOf(test::kSolved);
   odd[3] = 12;

@@ -2,12 +2,13 @@
 // options and exit statuses, so that neither can change without the other.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <ostream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/program.h"
@@ -35,16 +36,62 @@ void PrintTo(const TPage& page, std::ostream* out) {
   *out << path.substr(path.rfind('/') + 1);
 }
 
-const std::regex kOption(R"((^|[\s,"(])(--?[a-z][a-z0-9-]*))");
+// Plain string scanning, no std::regex: gcc 12 warns (-Wmaybe-uninitialized) inside libstdc++'s
+// regex code in the sanitizer build, where warnings are errors.
+bool IsLower(char c) {
+  return c >= 'a' && c <= 'z';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-// Every option name in a piece of text.
+// Every option name in a piece of text: a dash or two and a lowercase name, at the start or after
+// a blank, a comma, a quote or a parenthesis.
 Names OptionsIn(const std::string& text) {
   Names names;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), kOption);
-       it != std::sregex_iterator(); ++it) {
-    names.insert((*it)[2]);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '-') continue;
+    if (i > 0 && std::string_view(" \t\n,\"(").find(text[i - 1]) == std::string_view::npos)
+      continue;
+    std::size_t end = i + 1;
+    if (end < text.size() && text[end] == '-') ++end;
+    if (end == text.size() || !IsLower(text[end])) continue;
+    while (end < text.size() && (IsLower(text[end]) || IsDigit(text[end]) || text[end] == '-')) {
+      ++end;
+    }
+    names.insert(text.substr(i, end - i));
+    i = end - 1;
   }
   return names;
+}
+
+// Every whole number in a piece of text, as written.
+Names NumbersIn(const std::string& text) {
+  const auto inWord = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  };
+  Names numbers;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = i;
+    while (end < text.size() && inWord(text[end])) ++end;
+    if (end == i) {
+      ++i;
+      continue;
+    }
+    const std::string word = text.substr(i, end - i);
+    if (word.find_first_not_of("0123456789") == std::string::npos) numbers.insert(word);
+    i = end;
+  }
+  return numbers;
+}
+
+// The text with every `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -59,8 +106,8 @@ std::vector<std::string> ManualLines(const TPage& page) {
   std::ifstream in(page.manual);
   std::stringstream text;
   text << in.rdbuf();
-  std::string plain = std::regex_replace(text.str(), std::regex(R"(\\-)"), "-");
-  plain = std::regex_replace(plain, std::regex(R"(\\f[BIRP])"), "");
+  std::string plain = Replaced(text.str(), "\\-", "-");
+  for (const char* font : {"\\fB", "\\fI", "\\fR", "\\fP"}) plain = Replaced(plain, font, "");
   return Lines(plain);
 }
 
@@ -114,13 +161,7 @@ TEST_P(Manual, ExplainsEveryExitStatusOfTheHelp) {
   const std::string help = Help(GetParam());
   const std::size_t from = help.find("Exit status:");
   ASSERT_NE(from, std::string::npos);
-  Names statuses;
-  const std::regex number(R"(\b\d+\b)");
-  const std::string sentence = help.substr(from);
-  for (auto it = std::sregex_iterator(sentence.begin(), sentence.end(), number);
-       it != std::sregex_iterator(); ++it) {
-    statuses.insert(it->str());
-  }
+  const Names statuses = NumbersIn(help.substr(from));
   ASSERT_TRUE(statuses.contains("0") && statuses.contains("2")) << "help not read";
 
   Names manual;

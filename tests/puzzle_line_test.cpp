@@ -33,6 +33,44 @@ TEST(PuzzleLine, Forms) {
   EXPECT_EQ(tooLong.error, "not a puzzle: 82 characters, expected 81");
 }
 
+// A line without commas is counted in characters, as its reader sees it: a UTF-8 sequence is one,
+// and so is each byte that is not part of one.
+TEST(PuzzleLine, CountsCharactersNotBytes) {
+  std::string alphas;
+  for (int k = 0; k < 81; ++k) alphas += "\xce\x91";  // "Α", two bytes each
+  const auto greek = ReadPuzzleLine(alphas);
+  ASSERT_EQ(greek.kind, TPuzzleLine::Kind::Puzzle);  // and refused by the conversion, cell by cell
+  EXPECT_EQ(greek.cells[0], "\xce\x91");
+  EXPECT_EQ(greek.cells[80], "\xce\x91");
+  const auto mixed = ReadPuzzleLine("\xf0\x9f\x99\x82" + kRowOneEmptied.substr(1));
+  ASSERT_EQ(mixed.kind, TPuzzleLine::Kind::Puzzle);
+  EXPECT_EQ(mixed.cells[0], "\xf0\x9f\x99\x82");
+  EXPECT_EQ(mixed.cells[1], "0");
+  EXPECT_EQ(mixed.cells[9], "6");
+
+  // 81 stray bytes are 81 cells, each a byte that the conversion refuses.
+  const auto stray = ReadPuzzleLine(std::string(81, '\xce'));
+  ASSERT_EQ(stray.kind, TPuzzleLine::Kind::Puzzle);
+  EXPECT_EQ(stray.cells[0], "\xce");
+
+  const struct {
+    std::string line;
+    std::size_t characters;
+  } refused[] = {
+      {alphas.substr(2), 80},
+      {alphas + "1", 82},
+      {"\xce" + alphas.substr(0, 158), 80},  // a lead byte without its second: one
+      {std::string(40, '\xff') + alphas.substr(0, 80), 80},
+      {"\xed\xa0\x80" + kRowOneEmptied.substr(1), 83},  // a surrogate is no character: 3 bytes
+  };
+  for (const auto& c : refused) {
+    const auto result = ReadPuzzleLine(c.line);
+    EXPECT_EQ(result.kind, TPuzzleLine::Kind::NotPuzzle);
+    EXPECT_EQ(result.error,
+              "not a puzzle: " + std::to_string(c.characters) + " characters, expected 81");
+  }
+}
+
 // The rows of a puzzle as a grid: `rules` adds the lines and bars between the blocks, as many
 // sites and solvers print them.
 std::string Grid(std::string_view puzzle, bool rules, const char* lineEnd = "\n") {

@@ -252,6 +252,40 @@ TEST(EnhancedSearch, MatchesTheLiteralSearchBlockForBlock) {
   EXPECT_GT(capped, 100);
 }
 
+// Chosen boards against the literal search, block for block, printing all or the first 100.
+TEST(EnhancedSearch, MatchesTheLiteralSearchOnChosenBoards) {
+  // Five open cells of a row and no digit anywhere else (the cells hold 12): each open cell takes
+  // every digit, and the row has 15 120 ways, more than the row fill keeps, so the driver branches
+  // on by itself until a few cells are left.
+  TBoard rowFillGivesUp;
+  rowFillGivesUp.fill(12);
+  for (std::size_t k = 0; k < 5; ++k) rowFillGivesUp[k] = 0;
+  const struct {
+    const char* name;
+    TBoard board;
+  } cases[] = {
+      {"the row fill gives up", rowFillGivesUp},
+      {"rows 1 to 3 emptied", BoardOf(test::kHundreds)},
+  };
+  for (const auto& c : cases) {
+    LineSink all;
+    const TSearchResult literal = LiteralSearch(c.board, all);
+    ASSERT_FALSE(literal.Stopped);
+    for (const std::int64_t cap : {kNoPrintCap, std::int64_t{100}}) {
+      const std::int64_t printed = std::min(cap, literal.SolutionCount);
+      const std::vector<std::string> expected(all.lines.begin(), all.lines.begin() + 11 * printed);
+      for (const TSearchEngine& engine : SearchEngines()) {
+        SCOPED_TRACE(testing::Message() << c.name << ", cap " << cap << ", " << engine.name);
+        LineSink sink;
+        const TSearchResult result = engine.search(c.board, sink, TSearchLimits{cap});
+        EXPECT_EQ(result.SolutionCount, literal.SolutionCount);
+        EXPECT_EQ(result.Printed, printed);
+        EXPECT_TRUE(sink.lines == expected);
+      }
+    }
+  }
+}
+
 // Published counts of hard puzzles, too slow for the literal search: every block printed is a
 // completion of the puzzle, the blocks ascend, and their number is the published one.
 TEST(EnhancedSearch, AgreesWithPublishedCounts) {
@@ -294,6 +328,30 @@ TEST(EnhancedSearch, AgreesWithPublishedCounts) {
     }
   }
   EXPECT_EQ(puzzles, 43);
+}
+
+// Both builds apply the same rules until nothing more follows, so they reach the same states and
+// take the same branches: the same number of guesses on every puzzle, not only the same count.
+TEST(SearchPaths, EveryBuildSearchesTheSameTree) {
+  std::vector<TBoard> boards;
+  for (const char* file : {"top95.txt", "serg-many-solutions.txt", "forum-hardest-1106.txt"}) {
+    std::ifstream in(std::string(SUDOKU_BENCH_DATA) + "/" + file);
+    std::string line;
+    for (int k = 0; k < 60 && std::getline(in, line); ++k) boards.push_back(BoardOf(line));
+  }
+  ASSERT_EQ(boards.size(), 180u);
+  for (const TBoard& board : boards) {
+    for (const std::int64_t cap : {std::int64_t{0}, kNoPrintCap}) {
+      TNullSink sink;
+      const TSearchResult widest = SearchEngines()[0].search(board, sink, TSearchLimits{cap});
+      for (const TSearchEngine& engine : SearchEngines().subspan(1)) {
+        if (engine.name == "cell engine") continue;
+        const TSearchResult result = engine.search(board, sink, TSearchLimits{cap});
+        EXPECT_EQ(result.SolutionCount, widest.SolutionCount) << engine.name;
+        EXPECT_EQ(result.Guesses, widest.Guesses) << engine.name;
+      }
+    }
+  }
 }
 
 }  // namespace

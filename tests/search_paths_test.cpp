@@ -1,5 +1,5 @@
 // The builds of the band engine: SUDOKU_ISA picks the one EnhancedSearch runs, and each gives the
-// same reports and the same search trees.
+// same reports (their search trees are compared in-process, in search_diff_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "reference/puzzle_text.h"
 #include "solver/search_engines.h"
 #include "tests/support/program.h"
+#include "tests/support/puzzles.h"
 
 namespace sudoku {
 namespace {
@@ -54,11 +54,27 @@ TEST(SearchPaths, EveryBuildCanBeForcedFromTheEnvironment) {
         {"SUDOKU_ISA=" + isa, self, "--gtest_filter=SearchPaths.SudokuIsaPicksTheBuild"});
     EXPECT_EQ(run.exitStatus, 0) << run.out;
   }
-  // A name no build has leaves the widest one.
+  // A name no build has leaves the widest one, and is said once on standard error, with the
+  // builds that would do; an empty one is as good as none.
+  std::string runs;
+  for (const std::string& isa : Paths()) runs += (runs.empty() ? "" : ", ") + isa;
+  const std::string said = ": SUDOKU_ISA=z80 is not a build this processor runs (" + runs + "); " +
+                           Paths().back() + " runs\n";
   const auto unknown =
       RunProgram("/usr/bin/env",
                  {"SUDOKU_ISA=z80", self, "--gtest_filter=SearchPaths.SudokuIsaPicksTheBuild"});
   EXPECT_EQ(unknown.exitStatus, 0) << unknown.out;
+  EXPECT_EQ(unknown.err, std::filesystem::path(self).filename().string() + said);
+  const auto report =
+      RunProgram("/usr/bin/env", {"SUDOKU_ISA=z80", SUDOKU_REPORT_PATH, "--summary"},
+                 std::string(test::kTwoSolutions) + "\n" + test::kHundreds + "\n");
+  EXPECT_EQ(report.exitStatus, 0);
+  EXPECT_EQ(report.err, "sudoku-report" + said);
+  EXPECT_EQ(report.out, test::kTwoSolutions + " 77 77 2\n" + test::kHundreds + " 54 54 144\n");
+  const auto empty = RunProgram(
+      "/usr/bin/env", {"SUDOKU_ISA=", self, "--gtest_filter=SearchPaths.SudokuIsaPicksTheBuild"});
+  EXPECT_EQ(empty.exitStatus, 0) << empty.out;
+  EXPECT_EQ(empty.err, "");
 }
 
 std::string Lines(const std::string& file, std::size_t count) {
@@ -94,30 +110,6 @@ TEST(SearchPaths, EveryBuildWritesTheSameReports) {
         EXPECT_FALSE(first.empty());
       } else {
         EXPECT_EQ(run.out, first);
-      }
-    }
-  }
-}
-
-// Both builds apply the same rules until nothing more follows, so they reach the same states and
-// take the same branches: the same number of guesses on every puzzle, not only the same count.
-TEST(SearchPaths, EveryBuildSearchesTheSameTree) {
-  std::vector<TBoard> boards;
-  for (const char* file : {"top95.txt", "serg-many-solutions.txt", "forum-hardest-1106.txt"}) {
-    std::ifstream in(std::string(SUDOKU_BENCH_DATA) + "/" + file);
-    std::string line;
-    for (int k = 0; k < 60 && std::getline(in, line); ++k) boards.push_back(BoardOf(line));
-  }
-  ASSERT_EQ(boards.size(), 180u);
-  for (const TBoard& board : boards) {
-    for (const std::int64_t cap : {std::int64_t{0}, kNoPrintCap}) {
-      TNullSink sink;
-      const TSearchResult widest = SearchEngines()[0].search(board, sink, TSearchLimits{cap});
-      for (const TSearchEngine& engine : SearchEngines().subspan(1)) {
-        if (engine.name == "cell engine") continue;
-        const TSearchResult result = engine.search(board, sink, TSearchLimits{cap});
-        EXPECT_EQ(result.SolutionCount, widest.SolutionCount) << engine.name;
-        EXPECT_EQ(result.Guesses, widest.Guesses) << engine.name;
       }
     }
   }

@@ -5,12 +5,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "reference/puzzle_text.h"
 #include "solver/search_engines.h"
+#include "tests/support/failing_new.h"
 
 namespace sudoku {
 namespace {
@@ -61,14 +64,17 @@ TEST(EnhancedSearch, ThreadsShareTheCountExactly) {
         Collect alone;
         const TSearchResult one = engine.search(known.board, alone, TSearchLimits{cap});
         EXPECT_EQ(one.SolutionCount, known.count);
-        for (const int threads : {2, 3}) {
+        // Three threads also with a subtree handed over at every branch, whether or not a thread
+        // waits for one, so that every way of handing work over is taken.
+        for (const auto& [threads, always] : {std::pair{2, false}, {3, false}, {3, true}}) {
           SCOPED_TRACE(testing::Message()
                        << engine.name << ", " << known.count << " solutions, cap " << cap << ", "
-                       << threads << " threads");
+                       << threads << " threads" << (always ? ", every hand-over" : ""));
           Collect shared;
           std::atomic<std::int64_t> progress{0};
           TSearchLimits limits{cap, nullptr, &progress};
           limits.threads = threads;
+          limits.handOverEveryChance = always;
           const TSearchResult many = engine.search(known.board, shared, limits);
           EXPECT_EQ(many.SolutionCount, one.SolutionCount);
           EXPECT_EQ(many.Printed, one.Printed);
@@ -88,6 +94,9 @@ TEST(EnhancedSearch, ThreadsShareTheCountExactly) {
 // (which only grew) equal to the count it returns.
 TEST(EnhancedSearch, AStopEndsEveryThreadOfACount) {
   using namespace std::chrono;
+  // ThreadSanitizer starts a thread of its own with the first one a program starts: one started
+  // and joined here puts it in the baseline.
+  std::thread([] {}).join();
   const int before = ThreadsOfThisProcess();
   for (const int threads : {2, 4}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");
@@ -121,6 +130,36 @@ TEST(EnhancedSearch, AStopEndsEveryThreadOfACount) {
     EXPECT_TRUE(grew.load());
     EXPECT_EQ(during, before + 1 + (threads - 1));  // the stopper and the helpers
     EXPECT_EQ(ThreadsOfThisProcess(), before);
+  }
+}
+
+// A helper that runs out of memory ends the count, and the caller gets the exception once every
+// helper has ended; a helper that cannot start leaves the count to the others, still exact.
+TEST(EnhancedSearch, AHelperThatFailsEndsTheCountWithItsError) {
+  const auto boards = ManySolutions(30000);
+  ASSERT_FALSE(boards.empty());
+  const Known& known = boards.back();
+  const int before = ThreadsOfThisProcess();
+  for (const TSearchEngine& engine : SearchEngines()) {
+    SCOPED_TRACE(engine.name);
+    TSearchLimits limits{0};
+    limits.threads = 3;
+    limits.handOverEveryChance = true;  // the helpers are given work at once
+    {
+      TNullSink sink;
+      test::TFailingAllocations failing;
+      EXPECT_THROW(engine.search(known.board, sink, limits), std::bad_alloc);
+      EXPECT_GT(failing.Failed(), 0);
+    }
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
+    for (const int starts : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << starts << " helpers start");
+      test::TFailingThreadStarts failing(starts);
+      TNullSink sink;
+      const TSearchResult result = engine.search(known.board, sink, limits);
+      EXPECT_EQ(result.SolutionCount, known.count);
+      EXPECT_FALSE(result.Stopped);
+    }
   }
 }
 

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <iterator>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "reference/puzzle_text.h"
 #include "run/split_search.h"
+#include "tests/support/failing_new.h"
 #include "tests/support/puzzles.h"
 
 namespace sudoku {
@@ -76,6 +81,40 @@ TEST(SplitSearch, AStopEndsItAfterTheSolutionsInOrder) {
   const std::size_t common = std::min(split.boards.size(), one.boards.size());
   EXPECT_TRUE(std::equal(split.boards.begin(), split.boards.begin() + static_cast<long>(common),
                          one.boards.begin()));
+}
+
+// However the split search fails (the caller's sink out of memory, a worker out of memory, a
+// thread that cannot start), the caller gets the exception once every thread has ended.
+TEST(SplitSearch, FailuresReachTheCallerOnceEveryThreadHasEnded) {
+  struct TFailingSink final : TSolutionSink {
+    void OnSolution(const TBoard&, std::int64_t number) override {
+      if (number == 100) throw std::bad_alloc();
+    }
+  };
+  const TBoard board = BoardOf(test::kOverTheCap);  // more than the calling thread searches alone
+  const auto tasks = [] {
+    const std::filesystem::directory_iterator all("/proc/self/task");
+    return std::distance(begin(all), end(all));
+  };
+  const auto before = tasks();
+  {
+    TFailingSink sink;
+    EXPECT_THROW(SplitSearch(board, sink, {}, 3), std::bad_alloc);
+  }
+  EXPECT_EQ(tasks(), before);
+  {
+    TRecording sink;
+    test::TFailingAllocations failing;
+    EXPECT_THROW(SplitSearch(board, sink, {}, 3), std::bad_alloc);
+    EXPECT_GT(failing.Failed(), 0);
+  }
+  EXPECT_EQ(tasks(), before);
+  {
+    TRecording sink;
+    test::TFailingThreadStarts failing(1);
+    EXPECT_THROW(SplitSearch(board, sink, {}, 3), std::system_error);
+  }
+  EXPECT_EQ(tasks(), before);
 }
 
 }  // namespace

@@ -38,6 +38,20 @@ struct TChildExit {
   bool hung = false;  // still running at the deadline, then killed
 };
 
+// Threads a child of this build runs besides its own: ThreadSanitizer starts one with the first
+// thread a program starts.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr long kRuntimeThreads = 1;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr long kRuntimeThreads = 1;
+#else
+inline constexpr long kRuntimeThreads = 0;
+#endif
+#else
+inline constexpr long kRuntimeThreads = 0;
+#endif
+
 // A program running while the test feeds its input, reads or abandons its output and signals it.
 // Standard error goes to a file. The destructor kills a child that is still running.
 class TChild {

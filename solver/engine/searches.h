@@ -6,18 +6,18 @@
 
 namespace sudoku::engine {
 
-// Any processor: solver/band_engine.cpp.
+// Any processor: solver/engine/band_engine.cpp.
 namespace portable {
 TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
 }
 
 #if defined(__x86_64__)
-// Processors with AVX2 (x86-64-v3): solver/avx2_engine.cpp.
+// Processors with AVX2 (x86-64-v3): solver/engine/avx2_engine.cpp.
 namespace x86_64_v3 {
 TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
 }
 
-// Processors with AVX-512 (x86-64-v4): solver/lane_engine.cpp.
+// Processors with AVX-512 (x86-64-v4): solver/engine/lane_engine.cpp.
 namespace x86_64_v4 {
 TSearchResult LaneSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
 }

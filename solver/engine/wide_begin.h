@@ -6,7 +6,7 @@
 // No include guard: each wide file includes it once.
 
 #if !defined(SUDOKU_BUILD) || !defined(SUDOKU_TARGET)
-#error "define SUDOKU_BUILD and SUDOKU_TARGET before including solver/wide_begin.h"
+#error "define SUDOKU_BUILD and SUDOKU_TARGET before including solver/engine/wide_begin.h"
 #endif
 
 #include <array>
@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -25,8 +26,9 @@
 #include <vector>
 
 #include "solver/board.h"
-#include "solver/search_paths.h"
+#include "solver/engine/searches.h"
 #include "solver/search_types.h"
+#include "solver/threads.h"
 
 #define SUDOKU_PRAGMA(x) _Pragma(#x)
 #if defined(__clang__)

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "solver/band.h"
 #include "solver/board.h"
-#include "solver/build.h"
+#include "solver/engine/band.h"
+#include "solver/engine/build.h"
 
 namespace sudoku::engine {
 namespace SUDOKU_BUILD {

@@ -22,7 +22,7 @@
 #include <cstdint>
 
 #include "solver/board.h"
-#include "solver/build.h"
+#include "solver/engine/build.h"
 
 namespace sudoku::engine {
 

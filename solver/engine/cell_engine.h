@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "solver/board.h"
-#include "solver/build.h"
+#include "solver/engine/build.h"
 
 namespace sudoku::engine {
 namespace SUDOKU_BUILD {

@@ -7,7 +7,8 @@
 
 // A wide file's engine code outside its target would be a build in name only.
 #if defined(SUDOKU_TARGET) && !defined(SUDOKU_TARGET_OPEN)
-#error "a file built for a wider instruction set includes the engines before solver/wide_begin.h"
+#error \
+    "a file built for a wider instruction set includes the engines before solver/engine/wide_begin.h"
 #endif
 
 #ifndef SUDOKU_BUILD

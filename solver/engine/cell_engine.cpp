@@ -1,6 +1,6 @@
-#include "solver/cell_engine.h"
+#include "solver/engine/cell_engine.h"
 
-#include "solver/engine_concept.h"
+#include "solver/engine/concept.h"
 
 namespace sudoku::engine::SUDOKU_BUILD {
 

@@ -1,8 +1,8 @@
-#include "solver/band_engine.h"
+#include "solver/engine/band_engine.h"
 
-#include "solver/engine_concept.h"
-#include "solver/search_driver.h"
-#include "solver/search_paths.h"
+#include "solver/engine/concept.h"
+#include "solver/engine/driver.h"
+#include "solver/engine/searches.h"
 
 namespace sudoku::engine::SUDOKU_BUILD {
 namespace {

@@ -9,10 +9,11 @@
 
 #include <immintrin.h>
 
-#include "solver/wide_begin.h"
+#include "solver/engine/wide_begin.h"
 // Inside the target from here on.
-#include "solver/band.h"
-#include "solver/search_driver.h"
+#include "solver/engine/band.h"
+#include "solver/engine/concept.h"
+#include "solver/engine/driver.h"
 
 namespace sudoku::engine::SUDOKU_BUILD {
 namespace {
@@ -646,6 +647,8 @@ bool Avx2Engine::Take(State& s, const Branch& branch, int i) {
   return Propagate(s);
 }
 
+static_assert(Engine<Avx2Engine>);
+
 }  // namespace
 
 TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
@@ -654,4 +657,4 @@ TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearch
 
 }  // namespace sudoku::engine::SUDOKU_BUILD
 
-#include "solver/wide_end.h"
+#include "solver/engine/wide_end.h"

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "solver/board.h"
-#include "solver/build.h"
+#include "solver/engine/build.h"
 
 namespace sudoku::engine {
 namespace SUDOKU_BUILD {

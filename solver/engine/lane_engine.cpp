@@ -5,12 +5,12 @@
 
 #include <immintrin.h>
 
-#include "solver/wide_begin.h"
+#include "solver/engine/wide_begin.h"
 
 // Inside the target from here on.
-#include "solver/engine_concept.h"
-#include "solver/lane_engine.h"
-#include "solver/search_driver.h"
+#include "solver/engine/concept.h"
+#include "solver/engine/driver.h"
+#include "solver/engine/lane_engine.h"
 
 namespace sudoku::engine::SUDOKU_BUILD {
 namespace {
@@ -435,4 +435,4 @@ static_assert(Engine<LaneEngine>);
 
 }  // namespace sudoku::engine::SUDOKU_BUILD
 
-#include "solver/wide_end.h"
+#include "solver/engine/wide_end.h"

@@ -1,4 +1,4 @@
-#include "solver/band.h"
+#include "solver/engine/band.h"
 
 namespace sudoku::engine {
 

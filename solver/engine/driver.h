@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -12,10 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "solver/band.h"
-#include "solver/build.h"
-#include "solver/row_fill.h"
+#include "solver/engine/band.h"
+#include "solver/engine/build.h"
+#include "solver/engine/row_fill.h"
 #include "solver/search.h"
+#include "solver/threads.h"
 
 namespace sudoku::engine {
 namespace SUDOKU_BUILD {
@@ -55,7 +57,8 @@ class Driver {
     if (owned_) {
       Flush();
       Work();  // helps with what is left; then the helpers end
-      for (std::thread& t : pool_->threads) t.join();
+      pool_->threads.Clear();
+      if (pool_->failure) std::rethrow_exception(pool_->failure);
       result_.SolutionCount = pool_->found.load();
       result_.Guesses += pool_->guesses.load();
       result_.Stopped |= pool_->stopped.load();
@@ -70,7 +73,10 @@ class Driver {
   // False when the search must end now.
   bool Poll() {
     if ((++nodes_ & kPollMask) != 0) return true;
-    if (!pool_ && limits_.threads > 1 && !Printing() && nodes_ >= kShareAfter) StartPool();
+    if (!pool_ && limits_.threads > 1 && !Printing() &&
+        (nodes_ >= kShareAfter || limits_.handOverEveryChance)) {
+      StartPool();
+    }
     if (pool_) {
       Flush();
       if (pool_->stopped.load(std::memory_order_relaxed)) result_.Stopped = true;
@@ -297,6 +303,27 @@ class Driver {
   };
 
   struct Pool {
+    // However the search ends, by an exception above all, the helpers end before the pool goes.
+    ~Pool() {
+      Stop();
+      threads.Clear();
+    }
+    void Stop() {
+      {
+        const std::lock_guard lock(mutex);
+        stopped = true;
+      }
+      wake.notify_all();
+    }
+    // What a helper threw ends the count, and reaches the caller from the first thread.
+    void Fail(std::exception_ptr e) {
+      {
+        const std::lock_guard lock(mutex);
+        if (!failure) failure = e;
+      }
+      Stop();
+    }
+
     std::mutex mutex;
     std::condition_variable wake;
     std::vector<State> states;  // subtrees no thread has taken yet
@@ -305,7 +332,9 @@ class Driver {
     int size = 1;          // threads counting, the first one included
     bool closing = false;  // the first thread has gone through its own tree
     bool done = false;     // nothing is left to count
-    std::vector<std::thread> threads;
+    bool always = false;   // limits.handOverEveryChance
+    std::exception_ptr failure;
+    TThreadGroup threads;
     // Read at every node: a cache line of their own, which the counts below do not share.
     alignas(64) std::atomic<int> hungry{0};  // idle, read without the lock
     std::atomic<bool> stopped{false};
@@ -337,18 +366,32 @@ class Driver {
     pool_ = owned_.get();
     pool_->found = result_.SolutionCount;
     flushed_ = result_.SolutionCount;
+    if (limits_.handOverEveryChance) {
+      // Some thread always looks hungry, and is given every subtree it may be.
+      pool_->always = true;
+      pool_->hungry = 1 << 20;
+    }
+    pool_->threads.Reserve(limits_.threads - 1);
     const std::lock_guard lock(pool_->mutex);
     try {
       while (pool_->size < limits_.threads) {
-        pool_->threads.emplace_back([this] {
-          Driver helper(*this, pool_);
-          helper.Work();
-          pool_->guesses += helper.result_.Guesses;
-        });
+        pool_->threads.Start(&Driver::Helper, this);
         ++pool_->size;
       }
     } catch (const std::system_error&) {
       // Fewer threads than asked for: the ones that started share the count.
+    }
+  }
+
+  // A helper thread's body; first is the first thread's Driver.
+  static void Helper(void* first) {
+    Driver& self = *static_cast<Driver*>(first);
+    try {
+      Driver helper(self, self.pool_);
+      helper.Work();
+      self.pool_->guesses += helper.result_.Guesses;
+    } catch (...) {
+      self.pool_->Fail(std::current_exception());
     }
   }
 
@@ -413,7 +456,10 @@ class Driver {
   template <class T>
   bool Give(std::vector<T>& queue, const T& item) {
     const std::lock_guard lock(pool_->mutex);
-    if (static_cast<int>(pool_->states.size() + pool_->parts.size()) >= pool_->idle) return false;
+    if (!pool_->always &&
+        static_cast<int>(pool_->states.size() + pool_->parts.size()) >= pool_->idle) {
+      return false;
+    }
     queue.push_back(item);
     pool_->wake.notify_one();
     return true;
