@@ -24,6 +24,13 @@ struct TBuild {
 };
 
 #if defined(__x86_64__)
+// The features of x86-64-v3 that its build is compiled for.
+bool RunsV3() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx") &&
+         __builtin_cpu_supports("fma") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+}
+
 // The features of x86-64-v4, as far as both compilers name them.
 bool RunsV4() {
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -38,6 +45,7 @@ bool RunsV4() {
 constexpr TBuild kBuilds[] = {
     {"portable", &engine::portable::BandSearch, [] { return true; }},
 #if defined(__x86_64__)
+    {"x86-64-v3", &engine::x86_64_v3::BandSearch, &RunsV3},
     {"x86-64-v4", &engine::x86_64_v4::LaneSearch, &RunsV4},
 #endif
 };

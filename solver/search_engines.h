@@ -15,8 +15,8 @@ struct TSearchEngine {
 };
 
 // The first entry is EnhancedSearch itself; then each build of the band engine this processor
-// runs, by name ("portable", "x86-64-v4"), on the boards EnhancedSearch gives it (the others go to
-// the cell engine); last the cell engine alone, on every board.
+// runs, by name ("portable", "x86-64-v3", "x86-64-v4"), on the boards EnhancedSearch gives it (the
+// others go to the cell engine); last the cell engine alone, on every board.
 std::span<const TSearchEngine> SearchEngines();
 
 // The build of the band engine that EnhancedSearch runs: the widest this processor runs, unless

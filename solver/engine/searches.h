@@ -12,6 +12,11 @@ TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearch
 }
 
 #if defined(__x86_64__)
+// Processors with AVX2 (x86-64-v3): solver/engine/avx2_engine.cpp.
+namespace x86_64_v3 {
+TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
+}
+
 // Processors with AVX-512 (x86-64-v4): solver/engine/lane_engine.cpp.
 namespace x86_64_v4 {
 TSearchResult LaneSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
