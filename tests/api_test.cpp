@@ -106,7 +106,7 @@ TEST(Api, ErrorsCarrySudokuReportsMessages) {
   const std::string cells(80, '0');
   const std::string lines[] = {
       "123",
-      cells + "x",
+      cells + "y",
       "7 " + std::string(80, ','),
       "12" + std::string(80, ','),
       cells + "\x01",

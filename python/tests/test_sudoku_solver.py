@@ -58,7 +58,7 @@ def test_limits(puzzle, total, limit):
     assert sudoku_solver.count_many([puzzle] * 5, limit=limit) == [expected] * 5
 
 
-BAD_LINES = ["123", "0" * 80 + "x", "7 " + "," * 80, "12" + "," * 80, "0" * 80 + "\x01",
+BAD_LINES = ["123", "0" * 80 + "y", "7 " + "," * 80, "12" + "," * 80, "0" * 80 + "\x01",
              "0" * 80 + "é"]
 
 
