@@ -13,11 +13,14 @@
 #include "run/processors.h"
 #include "run/texts.h"
 #include "tests/support/failing_new.h"
+#include "tests/support/program.h"
 #include "tests/support/puzzles.h"
 #include "tests/support/report.h"
 
 namespace sudoku {
 namespace {
+
+using test::ThreadsOfThisProcess;
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -106,11 +109,6 @@ TEST(BackgroundRun, CountsSolutionsWhileItRuns) {
   const auto deadline = Clock::now() + 10s;
   while (run.SolutionsSoFar() < 1000 && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
   EXPECT_GE(run.SolutionsSoFar(), 1000);
-}
-
-int ThreadsOfThisProcess() {
-  const std::filesystem::directory_iterator tasks("/proc/self/task");
-  return static_cast<int>(std::distance(begin(tasks), end(tasks)));
 }
 
 // The count past the cap is shared out among every processor: the same lines as one thread

@@ -176,9 +176,9 @@ TEST(SudokuReportJobs, InterruptEndsACountOnSeveralThreads) {
       if (inputEnded) child.CloseInput();
       ASSERT_TRUE(child.WaitUntilBusy(100ms, kHang));
       // The main thread, the writer, the workers still waiting for input, the one counting and
-      // the jobs - 1 that share its count.
+      // the jobs - 1 that share its count; one job starts no thread, so no runtime thread either.
       const long threads =
-          (jobs == 1 ? 1 : 2 + (inputEnded ? 1 : jobs) + (jobs - 1)) + test::kRuntimeThreads;
+          jobs == 1 ? 1 : 2 + (inputEnded ? 1 : jobs) + (jobs - 1) + test::kRuntimeThreads;
       const auto deadline = std::chrono::steady_clock::now() + kHang;
       while (child.Status("Threads:") != threads && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);

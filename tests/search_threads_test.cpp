@@ -15,9 +15,12 @@
 #include "reference/puzzle_text.h"
 #include "solver/search_engines.h"
 #include "tests/support/failing_new.h"
+#include "tests/support/program.h"
 
 namespace sudoku {
 namespace {
+
+using test::ThreadsOfThisProcess;
 
 struct Collect final : TSolutionSink {
   void OnSolution(const TBoard& solution, std::int64_t number) override {
@@ -44,11 +47,6 @@ std::vector<Known> ManySolutions(std::int64_t upTo) {
     if (k.count <= upTo) all.push_back(k);
   }
   return all;
-}
-
-int ThreadsOfThisProcess() {
-  const std::filesystem::directory_iterator tasks("/proc/self/task");
-  return static_cast<int>(std::distance(begin(tasks), end(tasks)));
 }
 
 // Every engine, with the count past a cap of 0 or 7 blocks shared out among two or three threads:
@@ -141,9 +139,6 @@ TEST(EnhancedSearch, ALimitEndsTheSearchAtExactlyThatCount) {
 // (which only grew) equal to the count it returns.
 TEST(EnhancedSearch, AStopEndsEveryThreadOfACount) {
   using namespace std::chrono;
-  // ThreadSanitizer starts a thread of its own with the first one a program starts: one started
-  // and joined here puts it in the baseline.
-  std::thread([] {}).join();
   const int before = ThreadsOfThisProcess();
   for (const int threads : {2, 4}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");

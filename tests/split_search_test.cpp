@@ -12,6 +12,7 @@
 #include "reference/puzzle_text.h"
 #include "run/split_search.h"
 #include "tests/support/failing_new.h"
+#include "tests/support/program.h"
 #include "tests/support/puzzles.h"
 
 namespace sudoku {
@@ -92,10 +93,7 @@ TEST(SplitSearch, FailuresReachTheCallerOnceEveryThreadHasEnded) {
     }
   };
   const TBoard board = BoardOf(test::kOverTheCap);  // more than the calling thread searches alone
-  const auto tasks = [] {
-    const std::filesystem::directory_iterator all("/proc/self/task");
-    return std::distance(begin(all), end(all));
-  };
+  const auto tasks = test::ThreadsOfThisProcess;
   const auto before = tasks();
   {
     TFailingSink sink;

@@ -329,4 +329,14 @@ TChildExit TChild::Wait(std::chrono::milliseconds timeout) {
   return result;
 }
 
+int ThreadsOfThisProcess() {
+  static const bool runtimeStarted = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
+  static_cast<void>(runtimeStarted);
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
 }  // namespace sudoku::test

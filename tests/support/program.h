@@ -52,6 +52,11 @@ inline constexpr long kRuntimeThreads = 0;
 inline constexpr long kRuntimeThreads = 0;
 #endif
 
+// The threads of this process. ThreadSanitizer starts a thread of its own with the first one a
+// program starts: the first call starts and joins one, so that a count taken before a test's
+// threads equals the count after them.
+int ThreadsOfThisProcess();
+
 // A program running while the test feeds its input, reads or abandons its output and signals it.
 // Standard error goes to a file. The destructor kills a child that is still running.
 class TChild {
