@@ -174,7 +174,10 @@ TEST(SudokuReportJobs, InterruptEndsACountOnSeveralThreads) {
       TChild child(kProgram, {"--summary", "--jobs", std::to_string(jobs)});
       child.Write(kEmpty + "\n");
       if (inputEnded) child.CloseInput();
-      ASSERT_TRUE(child.WaitUntilBusy(100ms, kHang));
+      // Every thread of the count under way: Ctrl+C before the search starts rightly prints
+      // nothing, and the thread count alone is the same a moment before.
+      ASSERT_TRUE(jobs == 1 ? child.WaitUntilBusy(100ms, kHang)
+                            : child.WaitUntilThreadsBusy(jobs, 50ms, kHang));
       // The main thread, the writer, the workers still waiting for input, the one counting and
       // the jobs - 1 that share its count; one job starts no thread, so no runtime thread either.
       const long threads =

@@ -283,6 +283,26 @@ bool TChild::WaitUntilBusy(std::chrono::milliseconds cpu, std::chrono::milliseco
       timeout);
 }
 
+bool TChild::WaitUntilThreadsBusy(int threads, std::chrono::milliseconds cpu,
+                                  std::chrono::milliseconds timeout) {
+  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid_) + "/task";
+  return PollUntil(
+      [&] {
+        std::error_code error;
+        int busy = 0;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+          if (task.path().filename() == std::to_string(pid_)) continue;
+          const auto fields = StatFields((task.path() / "stat").string());
+          if (fields.size() < 13) continue;
+          const long ticks = std::stol(fields[11]) + std::stol(fields[12]);
+          busy += ticks * 1000 >= cpu.count() * ticksPerSecond;
+        }
+        return busy >= threads;
+      },
+      timeout);
+}
+
 bool TChild::WaitUntilTaken(int signal, std::chrono::milliseconds timeout) {
   const std::uint64_t bit = std::uint64_t{1} << (signal - 1);
   const std::string statusPath = "/proc/" + std::to_string(pid_) + "/status";

@@ -88,6 +88,10 @@ class TChild {
   long Status(std::string_view field) const;
   // True once the child has used that much processor time, by /proc.
   bool WaitUntilBusy(std::chrono::milliseconds cpu, std::chrono::milliseconds timeout);
+  // True once that many threads besides the main one have each used that much processor time:
+  // the thread count alone cannot tell workers about to start a search from those searching.
+  bool WaitUntilThreadsBusy(int threads, std::chrono::milliseconds cpu,
+                            std::chrono::milliseconds timeout);
   TChildExit Wait(std::chrono::milliseconds timeout);
   // Ctrl+C: SIGINT, then, once the child has taken it (nothing is read before, or a waiting write
   // would simply go on), its output up to the end and how it ended; code -1 when the signal was
