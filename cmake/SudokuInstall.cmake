@@ -11,10 +11,12 @@ function(sudoku_install_gzipped file destination)
   install(FILES ${file}.gz DESTINATION ${destination} ${ARGN})
 endfunction()
 
-# sudoku_add_manual(<page>): a roff manual page of the current folder, given the project's
-# version (@PROJECT_VERSION@) and installed in the section that its name ends in.
+# sudoku_add_manual(<page> [COMPONENT <component>]): a roff manual page of the current folder,
+# given the project's version (@PROJECT_VERSION@) and installed in the section that its name
+# ends in.
 function(sudoku_add_manual page)
   string(REGEX MATCH "[1-9]$" section "${page}")
   configure_file(${page} ${page} @ONLY)
-  sudoku_install_gzipped(${CMAKE_CURRENT_BINARY_DIR}/${page} ${CMAKE_INSTALL_MANDIR}/man${section})
+  sudoku_install_gzipped(${CMAKE_CURRENT_BINARY_DIR}/${page} ${CMAKE_INSTALL_MANDIR}/man${section}
+    ${ARGN})
 endfunction()

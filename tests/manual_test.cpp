@@ -1,5 +1,6 @@
 // The manual pages of sudoku-report and of the window program against their --help: the same
-// options and exit statuses, so that neither can change without the other.
+// options and exit statuses, so that neither can change without the other; the library's page
+// against its header: every function and every error code.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -123,6 +124,21 @@ std::vector<std::string> ItemTags(const std::vector<std::string>& page,
   return tags;
 }
 
+// Every word of the text that starts with prefix (letters, digits and '_').
+Names WordsStartingWith(const std::string& text, const std::string& prefix) {
+  const auto inWord = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  };
+  Names words;
+  for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
+    std::size_t end = at;
+    while (end < text.size() && inWord(text[end])) ++end;
+    if (at == 0 || !inWord(text[at - 1])) words.insert(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
 // The window program answers --help before it looks for a display.
 std::string Help(const TPage& page) {
   const auto help = test::RunProgram(page.program, {"--help"});
@@ -171,6 +187,37 @@ TEST_P(Manual, ExplainsEveryExitStatusOfTheHelp) {
   for (const std::string& status : statuses) {
     EXPECT_TRUE(manual.contains(status)) << "exit status " << status << " not in the manual";
   }
+}
+
+TEST(LibraryManual, DescribesEveryFunctionAndErrorOfTheHeader) {
+  std::ifstream in(SUDOKU_HEADER_PATH);
+  std::stringstream header;
+  header << in.rdbuf();
+  // An exported function: the name before the first parenthesis after the export mark.
+  Names functions;
+  for (const std::string& piece : Lines(Replaced(header.str(), "SUDOKU_SOLVER_API", "\n@"))) {
+    const std::size_t open = piece.find('(');
+    if (!piece.starts_with("@") || open == std::string::npos) continue;
+    const std::size_t from = piece.find_last_of(" *", open) + 1;
+    if (piece.compare(from, 7, "sudoku_") == 0) functions.insert(piece.substr(from, open - from));
+  }
+  ASSERT_TRUE(functions.contains("sudoku_count") && functions.contains("sudoku_version"))
+      << "header not read";
+  Names errors = WordsStartingWith(header.str(), "SUDOKU_ERR_");
+  errors.erase("SUDOKU_ERR_");  // the comment that names them all
+  ASSERT_TRUE(errors.contains("SUDOKU_ERR_CELL")) << "header not read";
+
+  const std::vector<std::string> page = ManualLines({"", SUDOKU_LIBRARY_MANUAL_PATH});
+  Names described;
+  for (const std::string& tag : ItemTags(page, "DESCRIPTION")) {
+    for (const std::string& name : WordsStartingWith(tag, "sudoku_")) described.insert(name);
+  }
+  Names explained;
+  for (const std::string& tag : ItemTags(page, "ERRORS")) {
+    for (const std::string& name : WordsStartingWith(tag, "SUDOKU_ERR_")) explained.insert(name);
+  }
+  EXPECT_EQ(described, functions);
+  EXPECT_EQ(explained, errors);
 }
 
 }  // namespace
