@@ -1,23 +1,20 @@
-// The depth-first search over an engine's states, shared by the engines.
+// The depth-first search over an engine's states, shared by the engines. The class and what every
+// search needs (the limits, the stop flag, the counting tree) are here; the rest is by concern, in
+// the headers included at the end:
+//   print_order.h     the plain order while blocks are printed, and the row fill near the leaves
+//   count_residual.h  the last few open cells of a count, counted without the engine
+//   count_pool.h      the count shared out among threads
 #pragma once
 
-#include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
-#include <utility>
 #include <vector>
 
-#include "solver/engine/band.h"
 #include "solver/engine/build.h"
 #include "solver/engine/row_fill.h"
 #include "solver/search_types.h"
-#include "solver/threads.h"
 
 namespace sudoku::engine {
 namespace SUDOKU_BUILD {
@@ -112,53 +109,9 @@ class Driver {
     return !result_.Stopped;
   }
 
-  void InOrder(const State& s) {
-    if (!Printing()) {
-      State copy = s;
-      CountTree(copy);
-      return;
-    }
-    if (Engine::Solved(s)) {
-      ++result_.SolutionCount;
-      ++result_.Printed;
-      engine_.Write(s, board_);
-      sink_.OnSolution(board_, result_.SolutionCount);
-      CheckLimit();
-      return;
-    }
-    if (Engine::OpenCount(s) <= TRowFill::kMaxOpen && InRows(s)) return;
-    const int cell = Engine::FirstOpen(s);
-    const unsigned all = Engine::Candidates(s, cell);
-    for (unsigned m = all; m; m &= m - 1) {
-      if (!Poll()) return;
-      result_.Guesses += m != all;
-      State child = s;
-      if (engine_.Place(child, __builtin_ctz(m), cell)) InOrder(child);
-      if (result_.Stopped) return;
-    }
-  }
-
-  // The open cells left, filled row by row; false when a row has too many ways to fill it. The
-  // solutions past the print cap are counted here too: they are few and cheap by now.
-  bool InRows(const State& s) {
-    TRowFill::TOpenCell open[TRowFill::kMaxOpen];
-    std::size_t n = 0;
-    Engine::ForEachOpen(s, [&](int cell) { open[n++] = {cell, Engine::Candidates(s, cell)}; });
-    engine_.Write(s, board_);
-    if (!rows_.Start(board_, std::span(open, n))) return false;
-    rows_.Fill(
-        board_,
-        [this] {
-          ++result_.SolutionCount;
-          if (Printing()) {
-            ++result_.Printed;
-            sink_.OnSolution(board_, result_.SolutionCount);
-          }
-          CheckLimit();
-        },
-        [this] { return !result_.Stopped && Poll(); });
-    return true;
-  }
+  // Printing in the plain order (print_order.h).
+  void InOrder(const State& s);
+  bool InRows(const State& s);
 
   // s is used up.
   void CountTree(State& s) {
@@ -201,323 +154,29 @@ class Driver {
     frames_.pop_back();
   }
 
-  // The last few open cells, counted directly: each takes one of its candidates that no other open
-  // cell of its row, column or block takes. So few cells have few candidates, and the engine's
-  // deductions would cost more than the dead ends they spare. Cells that share no candidate with
-  // any cell of their units fill in independently, and the counts of such parts multiply.
+  // The last few open cells, counted without the engine (count_residual.h).
   static constexpr int kResidualCells = 24;
-
-  struct Residual {
-    std::uint16_t cand[kResidualCells];   // bit d for digit d + 1
-    std::uint32_t peers[kResidualCells];  // bit j: open cell j shares a row, column or block
-  };
-
-  void CountResidual(const State& s) {
-    Residual r;
-    std::uint32_t units[27] = {};
-    std::uint8_t of[kResidualCells][3];
-    int n = 0;
-    Engine::ForEachOpen(s, [&](int c) {
-      const int row = c / 9, column = c % 9;
-      of[n][0] = static_cast<std::uint8_t>(row);
-      of[n][1] = static_cast<std::uint8_t>(9 + column);
-      of[n][2] = static_cast<std::uint8_t>(18 + row / 3 * 3 + column / 3);
-      for (const int u : of[n]) units[u] |= 1u << n;
-      r.cand[n] = static_cast<std::uint16_t>(Engine::Candidates(s, c));
-      ++n;
-    });
-    for (int i = 0; i < n; ++i) {
-      r.peers[i] = (units[of[i][0]] | units[of[i][1]] | units[of[i][2]]) & ~(1u << i);
-    }
-    // Every part but the largest is counted first; the largest, counted last with the product of
-    // the others as the weight of each of its solutions, is the one other threads may share.
-    std::int64_t product = 1;
-    unsigned largest = 0;
-    for (unsigned left = (1u << n) - 1; left && product;) {
-      // The cells linked to the first one left through peers that share a candidate.
-      unsigned part = left & -left, frontier = part;
-      while (frontier) {
-        const int j = __builtin_ctz(frontier);
-        frontier &= frontier - 1;
-        for (unsigned m = r.peers[j] & left & ~part; m; m &= m - 1) {
-          const int k = __builtin_ctz(m);
-          if (r.cand[j] & r.cand[k]) {
-            part |= 1u << k;
-            frontier |= 1u << k;
-          }
-        }
-      }
-      left &= ~part;
-      if (__builtin_popcount(part) > __builtin_popcount(largest)) std::swap(part, largest);
-      // A part counted up to the solutions wanted is enough: the others have one at least.
-      if (part) product *= CountResidualPart(r, r.cand, part, 1, false, Wanted());
-    }
-    if (product) {
-      result_.SolutionCount +=
-          CountResidualPart(r, r.cand, largest, product, limits_.threads > 1, Wanted());
-      CheckLimit();
-    }
-  }
-
-  // Solutions of the residual cells `left`, each of weight `weight`, branching on the cell with the
-  // fewest candidates: the sum of the weights found here (shared ones are counted where they go),
-  // which stops growing once it reaches `wanted`.
+  struct Residual;
+  void CountResidual(const State& s);
   std::int64_t CountResidualPart(const Residual& r, const std::uint16_t* cand, unsigned left,
-                                 std::int64_t weight, bool shared, std::int64_t wanted) {
-    // Cells left with one candidate take it here, without a branch.
-    std::uint16_t placed[kResidualCells];
-    int i = 0;
-    while (true) {
-      if (!left) return weight;
-      int fewest = 10;
-      for (unsigned m = left; m; m &= m - 1) {
-        const int j = __builtin_ctz(m);
-        const int k = kBits9[cand[j]];
-        if (k < fewest) {
-          i = j;
-          fewest = k;
-          if (k == 1) break;
-        }
-      }
-      left &= ~(1u << i);
-      if (fewest > 1) break;
-      if (!Narrow(r, cand, left, i, cand[i], placed)) return 0;
-      cand = placed;
-    }
-    std::int64_t total = 0;
-    const std::size_t depth = residualFrames_.size();
-    if (shared) residualFrames_.push_back({&r, cand, left, i, cand[i], weight});
-    for (unsigned m = cand[i]; m; m &= m - 1) {
-      if (shared) {
-        // The digits go one by one for the same reason as the engine's children.
-        m = residualFrames_[depth].pending;
-        if (!m) break;
-        residualFrames_[depth].pending = m & (m - 1);
-        if (pool_ && pool_->hungry.load(std::memory_order_relaxed) > 0) Share();
-      }
-      if (total >= wanted || !Poll()) break;
-      result_.Guesses += (m & -m) != (cand[i] & -cand[i]);
-      std::uint16_t next[kResidualCells];
-      if (Narrow(r, cand, left, i, m & -m, next)) {
-        total += CountResidualPart(r, next, left, weight, shared, wanted - total);
-      }
-    }
-    if (shared) residualFrames_.pop_back();
-    return total;
-  }
-
-  // The cells of `left` that share a unit with cell i lose digit bit; false when one runs out.
-  // next may be cand itself.
+                                 std::int64_t weight, bool shared, std::int64_t wanted);
   static bool Narrow(const Residual& r, const std::uint16_t* cand, unsigned left, int i,
-                     unsigned bit, std::uint16_t* next) {
-    if (next != cand) __builtin_memcpy(next, cand, sizeof(std::uint16_t) * kResidualCells);
-    bool alive = true;
-    for (unsigned p = r.peers[i] & left; p; p &= p - 1) {
-      const int j = __builtin_ctz(p);
-      next[j] = static_cast<std::uint16_t>(next[j] & ~bit);
-      alive &= next[j] != 0;
-    }
-    return alive;
-  }
+                     unsigned bit, std::uint16_t* next);
 
-  // Sharing the count among threads. The search starts alone; once it has visited kShareAfter
-  // nodes (some milliseconds: most boards are counted sooner and never pay for threads) the other
-  // threads start, and whenever one of them waits for work a thread that is counting hands over
-  // the shallowest subtree it has not begun, instead of searching it itself. Each thread counts in
-  // a Driver of its own and adds its count to `found` as it goes, which also feeds progress.
+  // The count shared out among threads (count_pool.h): nodes visited alone before they start.
   static constexpr std::uint64_t kShareAfter = 1 << 14;
-
-  // A subtree of the residual cells.
-  struct Part {
-    Residual r;
-    std::uint16_t cand[kResidualCells];
-    unsigned left;
-    std::int64_t weight;
-  };
-
-  struct Pool {
-    // However the search ends, by an exception above all, the helpers end before the pool goes.
-    ~Pool() {
-      Stop();
-      threads.Clear();
-    }
-    void Stop() {
-      {
-        const std::lock_guard lock(mutex);
-        stopped = true;
-      }
-      wake.notify_all();
-    }
-    // What a helper threw ends the count, and reaches the caller from the first thread.
-    void Fail(std::exception_ptr e) {
-      {
-        const std::lock_guard lock(mutex);
-        if (!failure) failure = e;
-      }
-      Stop();
-    }
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::vector<State> states;  // subtrees no thread has taken yet
-    std::vector<Part> parts;
-    int idle = 0;          // threads waiting for work
-    int size = 1;          // threads counting, the first one included
-    bool closing = false;  // the first thread has gone through its own tree
-    bool done = false;     // nothing is left to count
-    bool always = false;   // limits.handOverEveryChance
-    std::exception_ptr failure;
-    TThreadGroup threads;
-    // Read at every node: a cache line of their own, which the counts below do not share.
-    alignas(64) std::atomic<int> hungry{0};  // idle, read without the lock
-    std::atomic<bool> stopped{false};
-    alignas(64) std::atomic<std::int64_t> found{0};
-    std::atomic<std::int64_t> guesses{0};
-  };
-
-  // A branch under way in this thread: the state it branches from (changed only by its last
-  // child) and the next child to go; or the same for a residual cell and its digits.
-  struct Frame {
-    State* s;
-    const typename Engine::Branch* branch;
-    int next;
-  };
-  struct ResidualFrame {
-    const Residual* r;
-    const std::uint16_t* cand;
-    unsigned left;
-    int cell;
-    unsigned pending;  // digits not gone yet
-    std::int64_t weight;
-  };
-
-  Driver(const Driver& first, Pool* pool)
-      : engine_(first.engine_), sink_(first.sink_), limits_(first.limits_), pool_(pool) {}
-
-  void StartPool() {
-    owned_ = std::make_unique<Pool>();
-    pool_ = owned_.get();
-    pool_->found = result_.SolutionCount;
-    flushed_ = result_.SolutionCount;
-    if (limits_.handOverEveryChance) {
-      // Some thread always looks hungry, and is given every subtree it may be.
-      pool_->always = true;
-      pool_->hungry = 1 << 20;
-    }
-    pool_->threads.Reserve(limits_.threads - 1);
-    const std::lock_guard lock(pool_->mutex);
-    try {
-      while (pool_->size < limits_.threads) {
-        pool_->threads.Start(&Driver::Helper, this);
-        ++pool_->size;
-      }
-    } catch (const std::system_error&) {
-      // Fewer threads than asked for: the ones that started share the count.
-    }
-  }
-
-  // A helper thread's body; first is the first thread's Driver.
-  static void Helper(void* first) {
-    Driver& self = *static_cast<Driver*>(first);
-    try {
-      Driver helper(self, self.pool_);
-      helper.Work();
-      self.pool_->guesses += helper.result_.Guesses;
-    } catch (...) {
-      self.pool_->Fail(std::current_exception());
-    }
-  }
-
-  // Counts subtrees from the pool until none is left and no thread can give more.
-  void Work() {
-    std::unique_lock lock(pool_->mutex);
-    if (owned_) pool_->closing = true;
-    while (!pool_->done) {
-      if (!pool_->states.empty()) {
-        State s = pool_->states.back();
-        pool_->states.pop_back();
-        lock.unlock();
-        CountTree(s);
-      } else if (!pool_->parts.empty()) {
-        const Part p = pool_->parts.back();
-        pool_->parts.pop_back();
-        lock.unlock();
-        result_.SolutionCount += CountResidualPart(p.r, p.cand, p.left, p.weight, true, Wanted());
-        CheckLimit();
-      } else if ((pool_->closing && pool_->idle + 1 == pool_->size) || pool_->stopped) {
-        pool_->done = true;
-        pool_->states.clear();
-        pool_->parts.clear();
-        pool_->wake.notify_all();
-        continue;
-      } else {
-        ++pool_->idle;
-        ++pool_->hungry;
-        pool_->wake.wait(lock);
-        --pool_->idle;
-        --pool_->hungry;
-        continue;
-      }
-      Flush();
-      lock.lock();
-    }
-  }
-
-  // Hands the first child not gone yet of the shallowest branch to a waiting thread, or counts it
-  // here when no thread is waiting any more. It must return straight after counting that child:
-  // the count pushes frames of its own, which may reallocate frames_ and residualFrames_ and so
-  // leave f dangling.
-  void Share() {
-    for (Frame& f : frames_) {
-      if (f.next >= f.branch->count) continue;
-      ++result_.Guesses;
-      State child = *f.s;
-      if (engine_.Take(child, *f.branch, f.next++) && !Give(pool_->states, child)) CountTree(child);
-      return;
-    }
-    for (ResidualFrame& f : residualFrames_) {
-      if (!f.pending) continue;
-      ++result_.Guesses;
-      Part p{*f.r, {}, f.left, f.weight};
-      const unsigned bit = f.pending & -f.pending;
-      f.pending &= f.pending - 1;
-      if (Narrow(*f.r, f.cand, f.left, f.cell, bit, p.cand) && !Give(pool_->parts, p)) {
-        result_.SolutionCount += CountResidualPart(p.r, p.cand, p.left, p.weight, true, Wanted());
-        CheckLimit();
-      }
-      return;
-    }
-  }
-
-  // False when no thread is left waiting for work.
+  struct Part;
+  struct Pool;
+  struct Frame;
+  struct ResidualFrame;
+  Driver(const Driver& first, Pool* pool);
+  void StartPool();
+  static void Helper(void* first);
+  void Work();
+  void Share();
   template <class T>
-  bool Give(std::vector<T>& queue, const T& item) {
-    const std::lock_guard lock(pool_->mutex);
-    if (!pool_->always &&
-        static_cast<int>(pool_->states.size() + pool_->parts.size()) >= pool_->idle) {
-      return false;
-    }
-    queue.push_back(item);
-    pool_->wake.notify_one();
-    return true;
-  }
-
-  // Adds this thread's new solutions to the count of all threads, and refreshes progress, which
-  // only grows.
-  void Flush() {
-    const std::int64_t total = pool_->found += result_.SolutionCount - flushed_;
-    flushed_ = result_.SolutionCount;
-    if (total >= limits_.maxSolutions) {
-      result_.Stopped = true;
-      pool_->stopped = true;
-    }
-    if (limits_.progress != nullptr) {
-      std::int64_t shown = limits_.progress->load(std::memory_order_relaxed);
-      const std::int64_t upTo = UpToLimit(total);
-      while (shown < upTo && !limits_.progress->compare_exchange_weak(shown, upTo)) {
-      }
-    }
-  }
+  bool Give(std::vector<T>& queue, const T& item);
+  void Flush();
 
   const Engine& engine_;
   TSolutionSink& sink_;
@@ -537,3 +196,8 @@ class Driver {
 
 }  // namespace SUDOKU_BUILD
 }  // namespace sudoku::engine
+
+// The members of each concern; each of these headers includes this one.
+#include "solver/engine/count_pool.h"
+#include "solver/engine/count_residual.h"
+#include "solver/engine/print_order.h"
