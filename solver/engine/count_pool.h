@@ -145,6 +145,15 @@ inline void Driver<Engine>::Work() {
   std::unique_lock lock(pool_->mutex);
   if (owned_) pool_->closing = true;
   while (!pool_->done) {
+    // Handing over at every chance, the first thread leaves the pool to the helpers when there
+    // are any: otherwise it may take all back before a helper runs, and no helper's path is tried.
+    const bool leave = pool_->always && owned_ && pool_->size > 1;
+    if (leave && !pool_->stopped && (!pool_->states.empty() || !pool_->parts.empty())) {
+      ++pool_->idle;
+      pool_->wake.wait(lock);
+      --pool_->idle;
+      continue;
+    }
     if (!pool_->states.empty()) {
       State s = pool_->states.back();
       pool_->states.pop_back();
