@@ -132,6 +132,7 @@ struct Avx2Layout {
   }
 
   static Lanes Splat(std::uint32_t x) { return {Vec{} + x, x}; }
+  static Lanes Digits(std::uint32_t x) { return Splat(x); }
   static Lanes Lane(int d) {
     return {reinterpret_cast<Vec>(kIota == static_cast<std::uint32_t>(d)), d == 8 ? ~0u : 0u};
   }

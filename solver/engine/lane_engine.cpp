@@ -60,10 +60,8 @@ struct LaneLayout {
   static Lanes Load(const State& s, int b) { return s.places[b]; }
   static void Store(State& s, int b, Lanes x) { s.places[b] = x; }
 
-  // One masked broadcast: lanes 9 to 15 stay 0.
-  static Lanes Splat(std::uint32_t x) {
-    return reinterpret_cast<Lanes>(_mm512_maskz_set1_epi32(0x1FF, static_cast<int>(x)));
-  }
+  static Lanes Splat(std::uint32_t x) { return Lanes{} + x; }
+  static Lanes Digits(std::uint32_t x) { return Splat(x) & kDigits; }
   static Lanes Lane(int d) {
     return reinterpret_cast<Lanes>(kIota == static_cast<std::uint32_t>(d));
   }

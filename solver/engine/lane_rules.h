@@ -11,7 +11,9 @@
 //   L::Lanes                 a band's nine digit bitboards, with & | ^ ~ + - << >> and & by a
 //                            uint32_t, lane by lane
 //   L::Load(s, b), L::Store(s, b, x)     band b's bitboards
-//   L::Splat(x)              x in every digit's lane, and nothing in lanes beyond the ninth
+//   L::Splat(x)              x in every digit's lane (lanes beyond the ninth, where a layout has
+//                            them, take what is cheapest: kept only where anded with bitboards)
+//   L::Digits(x)             x in every digit's lane, 0 beyond
 //   L::Lane(d)               all ones in digit d + 1's lane, 0 in the others
 //   L::Get(x, d)             digit d + 1's lane
 //   L::NonZero(x)            bit d: digit d + 1's lane is not 0;  L::Any(x): some lane is not 0
@@ -182,7 +184,7 @@ class TLaneEngine {
 
   // False when the board has no completion.
   bool Start(State& s) const {
-    for (int b = 0; b < 3; ++b) L::Store(s, b, L::Splat(band::kAll));
+    for (int b = 0; b < 3; ++b) L::Store(s, b, L::Digits(band::kAll));
     for (auto& o : s.open) o = band::kAll;
     s.dirty = 7 | kStacks;
     for (int cell = 0; cell < 81; ++cell) {
@@ -340,7 +342,7 @@ class TLaneEngine {
     const Lanes keep = StackPermutable(v);
     // Each band needs a column in each stack, and each column a band.
     const Lanes some = (keep | keep >> 1 | keep >> 2) & kTriadStarts;
-    if (L::Any(some ^ L::Splat(kTriadStarts))) return -1;
+    if (L::Any(some ^ L::Digits(kTriadStarts))) return -1;
     int changed = 0;
     if (L::Any(keep ^ v)) {
       for (int b = 0; b < 3; ++b) {
