@@ -29,29 +29,6 @@ struct alignas(64) TLaneState {
 constexpr Zmm kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 constexpr Zmm kDigits = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0, 0};
 
-inline std::uint32_t OrAll(Zmm x) {
-  x |= __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
-  x |= __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3);
-  x |= __builtin_shufflevector(x, x, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1);
-  x |= __builtin_shufflevector(x, x, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0);
-  return x[0];
-}
-
-// Bits set in at least one lane, and in at least two.
-inline void CountLanes(Zmm x, std::uint32_t& once, std::uint32_t& twice) {
-  Zmm y = __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
-  Zmm t = x & y;
-  x |= y;
-  y = __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3);
-  t |= __builtin_shufflevector(t, t, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3) | (x & y);
-  x |= y;
-  y = __builtin_shufflevector(x, x, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1);
-  t |= __builtin_shufflevector(t, t, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1) | (x & y);
-  x |= y;
-  once = x[0] | x[1];
-  twice = t[0] | t[1] | (x[0] & x[1]);
-}
-
 // One zmm register per band, all nine digits in it.
 struct LaneLayout {
   using State = TLaneState;
@@ -91,76 +68,29 @@ struct LaneLayout {
     return x;
   }
 
-  static bool Sweep(State& s, int dirty);
+  static bool AnyZero(Lanes x) { return NonZero(reinterpret_cast<Lanes>(x == 0) & kDigits) != 0; }
+  // Bits set in at least one lane, and in at least two.
+  static void CountLanes(Lanes x, std::uint32_t& once, std::uint32_t& twice) {
+    Lanes y = __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+    Lanes t = x & y;
+    x |= y;
+    y = __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3);
+    t |= __builtin_shufflevector(t, t, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3) | (x & y);
+    x |= y;
+    y = __builtin_shufflevector(x, x, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1);
+    t |= __builtin_shufflevector(t, t, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1) | (x & y);
+    x |= y;
+    once = x[0] | x[1];
+    twice = t[0] | t[1] | (x[0] & x[1]);
+  }
+  static std::uint32_t OrAll(Lanes x) {
+    x |= __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+    x |= __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3);
+    x |= __builtin_shufflevector(x, x, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1);
+    x |= __builtin_shufflevector(x, x, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0);
+    return x[0];
+  }
 };
-
-// Every digit of band b keeps only the triads that a row-to-block permutation can use: this drops
-// pointing and claiming candidates and turns a block's last place into a row's only place. A row or
-// a column left with one open place gets the digit, and so does a cell left with one digit; the
-// digit then leaves the rest of the cell's row, block and column. And again, until the bands are
-// still.
-bool LaneLayout::Sweep(State& s, int dirty) {
-  Lanes f[3] = {s.places[0], s.places[1], s.places[2]};
-  std::uint32_t open[3] = {s.open[0], s.open[1], s.open[2]};
-  // The triads of each band as they stand.
-  Lanes filtered[3] = {Triads(f[0]), Triads(f[1]), Triads(f[2])};
-  unsigned filter = static_cast<unsigned>(dirty) & 7;
-  bool changed = false;
-  while (true) {
-    // Band by band, with b known at each step, so that the bands stay in registers.
-    for (int b = 0; b < 3; ++b) {
-      if (!(filter >> b & 1)) continue;
-      const Lanes triads = Permutable(filtered[b]);
-      const Lanes kept = f[b] & (triads | triads << 1 | triads << 2);
-      if (NonZero(reinterpret_cast<Lanes>(kept == 0) & kDigits)) return false;
-      changed |= NonZero(kept ^ f[b]) != 0;
-      f[b] = kept;
-      filtered[b] = triads;
-    }
-    filter = 0;
-    // Singles need no new filter: one that a filter would have stopped (two rows left in one
-    // block) empties a row, which the next filter finds.
-    // The columns where a digit has one place left, in all three bands.
-    const Lanes many = FoldTwice(f[0]) | FoldTwice(f[1]) | FoldTwice(f[2]) |
-                       Majority(Fold(f[0]), Fold(f[1]), Fold(f[2]));
-    const Lanes alone = Unfold(~many & 0x1FF);
-    Lanes solved[3];
-    for (int b = 0; b < 3; ++b) {
-      std::uint32_t once, twice;
-      CountLanes(f[b], once, twice);
-      // A cell without a digit, or a solved one with two.
-      if ((band::kAll & ~once) || (twice & ~open[b])) return false;
-      solved[b] = (RowSingles(f[b], filtered[b]) | (f[b] & (Splat(~twice) | alone))) & open[b];
-    }
-    if (!NonZero(solved[0] | solved[1] | solved[2])) break;
-    changed = true;
-    Lanes columns[3];
-    for (int b = 0; b < 3; ++b) {
-      // Two digits solving one cell leave it with two, which the next round finds; one digit
-      // solving two cells of a row or block leaves no completion.
-      if (NonZero(Twice(solved[b]))) return false;
-      const std::uint32_t cells = OrAll(solved[b]);
-      open[b] &= ~cells;
-      f[b] &= (~Splat(cells) | solved[b]) & ~(RowsAndBlocks(solved[b]) & ~solved[b]);
-      columns[b] = Unfold(Fold(solved[b]));
-    }
-    f[0] &= ~(columns[1] | columns[2]);
-    f[1] &= ~(columns[0] | columns[2]);
-    f[2] &= ~(columns[0] | columns[1]);
-    // The filter sees triads only: while none emptied, it would keep them all.
-    for (int b = 0; b < 3; ++b) {
-      const Lanes now = Triads(f[b]);
-      filter |= unsigned{NonZero(now ^ filtered[b]) != 0} << b;
-      filtered[b] = now;
-    }
-  }
-  for (int b = 0; b < 3; ++b) {
-    s.places[b] = f[b];
-    s.open[b] = open[b];
-  }
-  if (changed) s.dirty |= kStacks;
-  return true;
-}
 
 using LaneEngine = TLaneEngine<LaneLayout>;
 static_assert(Engine<LaneEngine>);

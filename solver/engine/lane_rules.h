@@ -1,6 +1,6 @@
 // The rules of the engines that hold a band's nine digit bitboards side by side in vector lanes
 // (the lane engine, the AVX2 engine), written once over a build's layout. A wide file includes this
-// inside its target (after wide_begin.h), defines its layout and its sweep, and searches with
+// inside its target (after wide_begin.h), defines its layout, and searches with
 // TLaneEngine<its layout>. Everything here is inline or a template in the build's namespace, so
 // each build compiles its own copy for its own instructions.
 //
@@ -20,7 +20,10 @@
 //   L::AddAll(x)             the sum of the lanes
 //   L::Widen(low, high, out) out[d]: digit d + 1's lane of low, with high's above it
 //   L::kSlots, L::FromArray(a)           lanes from an array of kSlots words (digit d at a[d])
-//   L::Sweep(s, dirty)       the filter and the singles of the dirty bands until they are still
+//   L::AnyZero(x)            some digit's lane is 0
+//   L::CountLanes(x, once, twice)        the bits set in some digit's lane, and in two or more
+//   L::OrAll(x)              the bits set in some digit's lane
+// and Whole(x, unit) beside its lanes where `(x & unit) != 0` is not a vector of them.
 #pragma once
 
 #include <cstdint>
@@ -171,7 +174,7 @@ inline V Configurations(V x) {
          (b >> 2 & kFields1);
 }
 
-// The engine over a layout: everything but the sweep, which each layout writes for its registers.
+// The engine over a layout.
 template <class L>
 class TLaneEngine {
  public:
@@ -293,6 +296,78 @@ class TLaneEngine {
   }
 
  private:
+  // Every digit of band b keeps only the triads that a row-to-block permutation can use: this drops
+  // pointing and claiming candidates and turns a block's last place into a row's only place. A row
+  // or a column left with one open place gets the digit, and so does a cell left with one digit;
+  // the digit then leaves the rest of the cell's row, block and column. And again, until the bands
+  // are still.
+  static bool Sweep(State& s, int dirty) {
+    Lanes f[3] = {L::Load(s, 0), L::Load(s, 1), L::Load(s, 2)};
+    std::uint32_t open[3] = {s.open[0], s.open[1], s.open[2]};
+    // The triads of each band as they stand.
+    Lanes filtered[3] = {Triads(f[0]), Triads(f[1]), Triads(f[2])};
+    unsigned filter = static_cast<unsigned>(dirty) & 7;
+    bool changed = false;
+    while (true) {
+      // Band by band, with b known at each step, so that the bands stay in registers.
+#pragma GCC unroll 3
+      for (int b = 0; b < 3; ++b) {
+        if (!(filter >> b & 1)) continue;
+        const Lanes triads = Permutable(filtered[b]);
+        const Lanes kept = f[b] & (triads | triads << 1 | triads << 2);
+        if (L::AnyZero(kept)) return false;
+        changed |= L::Any(kept ^ f[b]);
+        f[b] = kept;
+        filtered[b] = triads;
+      }
+      filter = 0;
+      // Singles need no new filter: one that a filter would have stopped (two rows left in one
+      // block) empties a row, which the next filter finds.
+      // The columns where a digit has one place left, in all three bands.
+      const Lanes many = FoldTwice(f[0]) | FoldTwice(f[1]) | FoldTwice(f[2]) |
+                         Majority(Fold(f[0]), Fold(f[1]), Fold(f[2]));
+      const Lanes alone = Unfold(~many & 0x1FFu);
+      Lanes solved[3];
+#pragma GCC unroll 3
+      for (int b = 0; b < 3; ++b) {
+        std::uint32_t once, twice;
+        L::CountLanes(f[b], once, twice);
+        // A cell without a digit, or a solved one with two.
+        if ((band::kAll & ~once) || (twice & ~open[b])) return false;
+        solved[b] = (RowSingles(f[b], filtered[b]) | (f[b] & (L::Splat(~twice) | alone))) & open[b];
+      }
+      if (!L::Any(solved[0] | solved[1] | solved[2])) break;
+      changed = true;
+      Lanes columns[3];
+#pragma GCC unroll 3
+      for (int b = 0; b < 3; ++b) {
+        // Two digits solving one cell leave it with two, which the next round finds; one digit
+        // solving two cells of a row or block leaves no completion.
+        if (L::Any(Twice(solved[b]))) return false;
+        const std::uint32_t cells = L::OrAll(solved[b]);
+        open[b] &= ~cells;
+        f[b] = f[b] & (~L::Splat(cells) | solved[b]) & ~(RowsAndBlocks(solved[b]) & ~solved[b]);
+        columns[b] = Unfold(Fold(solved[b]));
+      }
+      f[0] = f[0] & ~(columns[1] | columns[2]);
+      f[1] = f[1] & ~(columns[0] | columns[2]);
+      f[2] = f[2] & ~(columns[0] | columns[1]);
+      // The filter sees triads only: while none emptied, it would keep them all.
+#pragma GCC unroll 3
+      for (int b = 0; b < 3; ++b) {
+        const Lanes now = Triads(f[b]);
+        filter |= unsigned{L::Any(now ^ filtered[b])} << b;
+        filtered[b] = now;
+      }
+    }
+    for (int b = 0; b < 3; ++b) {
+      L::Store(s, b, f[b]);
+      s.open[b] = open[b];
+    }
+    if (changed) s.dirty |= kStacks;
+    return true;
+  }
+
   // Digit d stands at cell p of band b, which may take it.
   static void Assign(State& s, int b, int d, int p) {
     const Lanes lane = L::Lane(d);
@@ -317,7 +392,7 @@ class TLaneEngine {
       if (s.dirty & 7) {
         const int dirty = static_cast<int>(s.dirty & 7);
         s.dirty &= ~7u;
-        if (!L::Sweep(s, dirty)) return false;
+        if (!Sweep(s, dirty)) return false;
       }
       if (Solved(s)) return true;
       int changed;
