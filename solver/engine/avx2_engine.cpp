@@ -1,8 +1,11 @@
 // The lane engine's rules (lane_rules.h) for processors with AVX2 but not AVX-512 (x86-64-v3);
 // search.cpp checks for these features before it runs this build's BandSearch. A 256-bit register
-// holds eight 32-bit band bitboards, so a band's digits 1-8 are its lanes and digit 9 stays beside
-// them in a general-purpose register (Split). Taking digit 9 of the three bands as the lanes of one
-// 128-bit register in the sweep measured some 4 % slower than this.
+// holds eight 32-bit band bitboards, so a band's digits 1-8 are its lanes and digit 9 is kept
+// beside them in a general-purpose register (Split). The sweep, most of the work, is this file's
+// own: it takes digit 9 of all three bands as the lanes of one 128-bit register, so that each step
+// costs one vector operation per band and one for the three ninth digits. The shared sweep over
+// Split runs a quarter more instructions, and measured from a few percent faster to several
+// slower depending on the machine's load.
 #define SUDOKU_BUILD x86_64_v3
 #define SUDOKU_TARGET "avx2,avx,fma,bmi,bmi2,popcnt"
 
@@ -52,14 +55,60 @@ inline Split operator>>(Split a, int n) {
 inline Split operator&(Split a, std::uint32_t x) {
   return {a.v & x, a.s & x};
 }
-inline Split operator-(Split a, std::uint32_t x) {
-  return {a.v - x, a.s - x};
-}
 
 inline constexpr Vec kIota = {0, 1, 2, 3, 4, 5, 6, 7};
 
 inline __m256i M(Vec v) {
   return reinterpret_cast<__m256i>(v);
+}
+
+// Digit 9 of the three bands, band b in lane b; lane 3 stays 0.
+using Nine = std::uint32_t __attribute__((vector_size(16)));
+
+inline __m128i M(Nine v) {
+  return reinterpret_cast<__m128i>(v);
+}
+
+// Lane b of x, for the bands after b and the band after those.
+inline Nine Next(Nine x) {
+  return __builtin_shufflevector(x, x, 1, 2, 0, 3);
+}
+inline Nine After(Nine x) {
+  return __builtin_shufflevector(x, x, 2, 0, 1, 3);
+}
+
+// Bit b: lane b of x is 0 (b < 3).
+inline unsigned ZeroLanes(Nine x) {
+  return static_cast<unsigned>(
+             _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(M(x), _mm_setzero_si128())))) &
+         7;
+}
+
+inline bool AnyZero(Vec x) {
+  return _mm256_movemask_epi8(_mm256_cmpeq_epi32(M(x), _mm256_setzero_si256())) != 0;
+}
+inline bool Any(Vec x) {
+  return !_mm256_testz_si256(M(x), M(x));
+}
+
+// The digit-wise OR and "two or more" of digits 1-8; digit 9 joins afterwards.
+inline void CountLanes(Vec x, std::uint32_t& once, std::uint32_t& twice) {
+  Vec o = x;
+  Vec y = __builtin_shufflevector(o, o, 4, 5, 6, 7, 0, 1, 2, 3);
+  Vec t = o & y;
+  o |= y;
+  y = __builtin_shufflevector(o, o, 2, 3, 0, 1, 2, 3, 0, 1);
+  t |= __builtin_shufflevector(t, t, 2, 3, 0, 1, 2, 3, 0, 1) | (o & y);
+  o |= y;
+  once = o[0] | o[1];
+  twice = t[0] | t[1] | (o[0] & o[1]);
+}
+
+inline std::uint32_t OrAll(Vec x) {
+  Vec y = x | __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3);
+  y |= __builtin_shufflevector(y, y, 2, 3, 0, 1, 2, 3, 0, 1);
+  y |= __builtin_shufflevector(y, y, 1, 0, 1, 0, 1, 0, 1, 0);
+  return y[0];
 }
 
 // Digits 1-8 of each band in a vector, digit 9 beside them.
@@ -70,10 +119,7 @@ struct alignas(32) TAvx2State {
   std::uint32_t dirty;    // bit b: band b changed since its sweep; kStacks: the stack step is due
 };
 
-// RowsAndBlocks on a Split.
-inline Split Whole(Split x, std::uint32_t unit) {
-  return {reinterpret_cast<Vec>((x.v & unit) != 0) & unit, x.s & unit ? unit : 0u};
-}
+bool SweepBands(TAvx2State& s, int dirty);
 
 // A ymm register per band for digits 1-8, digit 9 in a general-purpose one.
 struct Avx2Layout {
@@ -123,32 +169,104 @@ struct Avx2Layout {
     return x;
   }
 
-  static bool AnyZero(Lanes x) {
-    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(M(x.v), _mm256_setzero_si256())) != 0 ||
-           x.s == 0;
-  }
-
-  // Digits 1-8 folded in halves, then digit 9.
-  static void CountLanes(Lanes x, std::uint32_t& once, std::uint32_t& twice) {
-    Vec o = x.v;
-    Vec y = __builtin_shufflevector(o, o, 4, 5, 6, 7, 0, 1, 2, 3);
-    Vec t = o & y;
-    o |= y;
-    y = __builtin_shufflevector(o, o, 2, 3, 0, 1, 2, 3, 0, 1);
-    t |= __builtin_shufflevector(t, t, 2, 3, 0, 1, 2, 3, 0, 1) | (o & y);
-    o |= y;
-    once = o[0] | o[1];
-    twice = t[0] | t[1] | (o[0] & o[1]) | (once & x.s);
-    once |= x.s;
-  }
-
-  static std::uint32_t OrAll(Lanes x) {
-    Vec y = x.v | __builtin_shufflevector(x.v, x.v, 4, 5, 6, 7, 0, 1, 2, 3);
-    y |= __builtin_shufflevector(y, y, 2, 3, 0, 1, 2, 3, 0, 1);
-    y |= __builtin_shufflevector(y, y, 1, 0, 1, 0, 1, 0, 1, 0);
-    return y[0] | x.s;
-  }
+  static bool Sweep(State& s, int dirty) { return SweepBands(s, dirty); }
 };
+
+// As the lane engine's sweep: every digit of band b keeps only the triads that a row-to-block
+// permutation can use; a row or a column left with one open place gets the digit, and so does a
+// cell left with one digit; the digit then leaves the rest of the cell's row, block and column.
+// And again, until the bands are still. Digits 1-8 go band by band, digit 9 of all three bands at
+// once in one register (g), where another band is another lane.
+bool SweepBands(TAvx2State& s, int dirty) {
+  Vec f[3] = {s.places[0], s.places[1], s.places[2]};
+  Nine g = {s.nine[0], s.nine[1], s.nine[2], 0};
+  std::uint32_t open[3] = {s.open[0], s.open[1], s.open[2]};
+  Vec filtered[3] = {Triads(f[0]), Triads(f[1]), Triads(f[2])};
+  Nine filtered9 = Triads(g);
+  unsigned filter = static_cast<unsigned>(dirty) & 7;
+  bool changed = false;
+  constexpr Nine kBandBits = {1, 2, 4, 0};
+  while (true) {
+#pragma GCC unroll 3
+    for (int b = 0; b < 3; ++b) {
+      if (!(filter >> b & 1)) continue;
+      const Vec triads = Permutable(filtered[b]);
+      const Vec kept = f[b] & (triads | triads << 1 | triads << 2);
+      if (AnyZero(kept)) return false;
+      changed |= Any(kept ^ f[b]);
+      f[b] = kept;
+      filtered[b] = triads;
+    }
+    if (filter) {
+      const Nine mask = reinterpret_cast<Nine>((kBandBits & filter) != 0);
+      const Nine triads = Permutable(filtered9);
+      const Nine kept = (g & (triads | triads << 1 | triads << 2) & mask) | (g & ~mask);
+      if (ZeroLanes(kept) & filter) return false;
+      changed |= ZeroLanes(kept ^ g) != 7;
+      g = kept;
+      filtered9 = (triads & mask) | (filtered9 & ~mask);
+    }
+    filter = 0;
+    const Vec many = FoldTwice(f[0]) | FoldTwice(f[1]) | FoldTwice(f[2]) |
+                     Majority(Fold(f[0]), Fold(f[1]), Fold(f[2]));
+    const Vec alone = Unfold(~many & 0x1FFu);
+    const Nine folded9 = Fold(g), twice9 = FoldTwice(g);
+    const Nine many9 =
+        twice9 | Next(twice9) | After(twice9) | Majority(folded9, Next(folded9), After(folded9));
+    const Nine alone9 = Unfold(~many9 & 0x1FFu);
+    Vec solved[3];
+    std::uint32_t twice[3];
+#pragma GCC unroll 3
+    for (int b = 0; b < 3; ++b) {
+      std::uint32_t once;
+      CountLanes(f[b], once, twice[b]);
+      const std::uint32_t nine = g[b];
+      twice[b] |= once & nine;
+      once |= nine;
+      if ((band::kAll & ~once) || (twice[b] & ~open[b])) return false;
+      solved[b] = (RowSingles(f[b], filtered[b]) | (f[b] & (alone | ~twice[b]))) & open[b];
+    }
+    const Nine solved9 =
+        (RowSingles(g, filtered9) | (g & (alone9 | ~Nine{twice[0], twice[1], twice[2], ~0u}))) &
+        Nine{open[0], open[1], open[2], 0};
+    if (!Any(solved[0] | solved[1] | solved[2]) && ZeroLanes(solved9) == 7) break;
+    changed = true;
+    if (ZeroLanes(Twice(solved9)) != 7) return false;
+    Vec columns[3];
+    std::uint32_t cells[3];
+#pragma GCC unroll 3
+    for (int b = 0; b < 3; ++b) {
+      if (Any(Twice(solved[b]))) return false;
+      cells[b] = OrAll(solved[b]) | solved9[b];
+      open[b] &= ~cells[b];
+      f[b] &= (~cells[b] | solved[b]) & ~(RowsAndBlocks(solved[b]) & ~solved[b]);
+      columns[b] = Unfold(Fold(solved[b]));
+    }
+    g &= (~Nine{cells[0], cells[1], cells[2], 0} | solved9) & ~(RowsAndBlocks(solved9) & ~solved9);
+    const Nine columns9 = Unfold(Fold(solved9));
+    g &= ~(Next(columns9) | After(columns9));
+    f[0] &= ~(columns[1] | columns[2]);
+    f[1] &= ~(columns[0] | columns[2]);
+    f[2] &= ~(columns[0] | columns[1]);
+    const Nine now9 = Triads(g);
+    filter = ~ZeroLanes(now9 ^ filtered9) & 7;
+    filtered9 = now9;
+#pragma GCC unroll 3
+    for (int b = 0; b < 3; ++b) {
+      const Vec now = Triads(f[b]);
+      filter |= unsigned{Any(now ^ filtered[b])} << b;
+      filtered[b] = now;
+    }
+  }
+#pragma GCC unroll 3
+  for (int b = 0; b < 3; ++b) {
+    s.places[b] = f[b];
+    s.nine[b] = g[b];
+    s.open[b] = open[b];
+  }
+  if (changed) s.dirty |= kStacks;
+  return true;
+}
 
 using Avx2Engine = TLaneEngine<Avx2Layout>;
 static_assert(Engine<Avx2Engine>);

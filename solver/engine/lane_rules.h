@@ -20,6 +20,7 @@
 //   L::AddAll(x)             the sum of the lanes
 //   L::Widen(low, high, out) out[d]: digit d + 1's lane of low, with high's above it
 //   L::kSlots, L::FromArray(a)           lanes from an array of kSlots words (digit d at a[d])
+// and either its own L::Sweep(s, dirty), where the one here would cost it speed, or for that one:
 //   L::AnyZero(x)            some digit's lane is 0
 //   L::CountLanes(x, once, twice)        the bits set in some digit's lane, and in two or more
 //   L::OrAll(x)              the bits set in some digit's lane
@@ -174,9 +175,10 @@ inline V Configurations(V x) {
          (b >> 2 & kFields1);
 }
 
-// The engine over a layout.
+// The engine over a layout. The open cells read as in the band engine; the bitboards through the
+// layout.
 template <class L>
-class TLaneEngine {
+class TLaneEngine : public TBandReading<typename L::State> {
  public:
   using State = typename L::State;
   using Lanes = typename L::Lanes;
@@ -253,26 +255,10 @@ class TLaneEngine {
     return Propagate(s);
   }
 
-  static bool Solved(const State& s) { return (s.open[0] | s.open[1] | s.open[2]) == 0; }
-
+  // One popcount a band, where TBandReading's table is for processors without it.
   static int OpenCount(const State& s) {
     return __builtin_popcount(s.open[0]) + __builtin_popcount(s.open[1]) +
            __builtin_popcount(s.open[2]);
-  }
-
-  // In row-major order.
-  template <class F>
-  static void ForEachOpen(const State& s, F&& f) {
-    for (int b = 0; b < 3; ++b) {
-      for (std::uint32_t x = s.open[b]; x; x &= x - 1) f(27 * b + __builtin_ctz(x));
-    }
-  }
-
-  static int FirstOpen(const State& s) {
-    for (int b = 0; b < 3; ++b) {
-      if (s.open[b]) return 27 * b + __builtin_ctz(s.open[b]);
-    }
-    return -1;
   }
 
   // Bit d for each digit d + 1 the cell may take.
@@ -368,6 +354,14 @@ class TLaneEngine {
     return true;
   }
 
+  static bool SweepOf(State& s, int dirty) {
+    if constexpr (requires { L::Sweep(s, dirty); }) {
+      return L::Sweep(s, dirty);
+    } else {
+      return Sweep(s, dirty);
+    }
+  }
+
   // Digit d stands at cell p of band b, which may take it.
   static void Assign(State& s, int b, int d, int p) {
     const Lanes lane = L::Lane(d);
@@ -392,9 +386,9 @@ class TLaneEngine {
       if (s.dirty & 7) {
         const int dirty = static_cast<int>(s.dirty & 7);
         s.dirty &= ~7u;
-        if (!Sweep(s, dirty)) return false;
+        if (!SweepOf(s, dirty)) return false;
       }
-      if (Solved(s)) return true;
+      if (TBandReading<State>::Solved(s)) return true;
       int changed;
       if (s.dirty & kStacks) {
         s.dirty &= ~kStacks;
