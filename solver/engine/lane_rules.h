@@ -439,32 +439,21 @@ class TLaneEngine : public TBandReading<typename L::State> {
     const Lanes hCertain = h & ~hOthers;
     const Lanes v = Fold(f[0]) | Fold(f[1]) << 9 | Fold(f[2]) << 18;
     const Lanes vCertain = v & ~(v >> 9 | v >> 18 | v << 9 | v << 18) & band::kAll;
-    std::uint64_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, c1 = 0, c2 = 0, c3 = 0, c4 = 0;
     alignas(64) std::uint64_t inPlay[9], certain[9];
     L::Widen(h, v, inPlay);
     L::Widen(hCertain, vCertain, certain);
-    for (int d = 0; d < 9; ++d) {
-      const std::uint64_t x = inPlay[d], c = certain[d];
-      p4 |= p3 & x;
-      p3 |= p2 & x;
-      p2 |= p1 & x;
-      p1 |= x;
-      c4 |= c3 & c;
-      c3 |= c2 & c;
-      c2 |= c1 & c;
-      c1 |= c;
-    }
+    TTriadTally tally;
+    for (int d = 0; d < 9; ++d) tally.Add(inPlay[d], certain[d]);
     constexpr std::uint64_t kAllTriads = kTriadStarts * 7ull | std::uint64_t{band::kAll} << 32;
-    if ((~p3 & kAllTriads) || c4) return -1;
-    // Triads with three digits in play not all certain yet, or three certain and more in play.
-    const std::uint64_t work = (p3 & ~p4 & ~c3) | (c3 & p4);
+    if (tally.Broken(kAllTriads)) return -1;
+    const std::uint64_t work = tally.Work();
     if (!work) return 0;
     alignas(64) std::uint32_t clear[3][L::kSlots] = {};
     int changed = 0;
     for (int d = 0; d < 9; ++d) {
       for (std::uint64_t x = inPlay[d] & ~certain[d] & work; x; x &= x - 1) {
         const int i = __builtin_ctzll(x);
-        const bool drop = (c3 >> i) & 1;
+        const bool drop = tally.Drop(i);
         std::uint32_t cells[3] = {};
         if (i < 32) {
           TriadCells(false, i % 3, i - i % 3, drop, cells);
