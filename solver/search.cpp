@@ -46,7 +46,7 @@ constexpr TBuild kBuilds[] = {
     {"portable", &engine::portable::BandSearch, [] { return true; }},
 #if defined(__x86_64__)
     {"x86-64-v3", &engine::x86_64_v3::BandSearch, &RunsV3},
-    {"x86-64-v4", &engine::x86_64_v4::LaneSearch, &RunsV4},
+    {"x86-64-v4", &engine::x86_64_v4::BandSearch, &RunsV4},
 #endif
 };
 

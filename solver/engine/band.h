@@ -132,6 +132,33 @@ inline constexpr Tables kTables = MakeTables();
 
 }  // namespace band
 
+// The triad rule's tally over the digits, one bit a triad (see TriadCells): in play for at least
+// one to four digits, and certain for at least one to four.
+struct TTriadTally {
+  std::uint64_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, c1 = 0, c2 = 0, c3 = 0, c4 = 0;
+
+  // One digit's triads in play, and those certain for it.
+  void Add(std::uint64_t inPlay, std::uint64_t certain) {
+    p4 |= p3 & inPlay;
+    p3 |= p2 & inPlay;
+    p2 |= p1 & inPlay;
+    p1 |= inPlay;
+    c4 |= c3 & certain;
+    c3 |= c2 & certain;
+    c2 |= c1 & certain;
+    c1 |= certain;
+  }
+
+  // A triad of `all` with fewer than three digits in play, or one with four certain.
+  bool Broken(std::uint64_t all) const { return (~p3 & all) || c4; }
+
+  // Triads with three digits in play not all certain yet, or three certain and more in play.
+  std::uint64_t Work() const { return (p3 & ~p4 & ~c3) | (c3 & p4); }
+
+  // Triads where three other digits are certain: a digit in play there but not certain leaves.
+  bool Drop(int i) const { return (c3 >> i) & 1; }
+};
+
 // What both engines read alike from a state: its open cells (open[b], cells of band b not yet
 // solved) and its bitboards (places[b][d], the cells of band b where digit d + 1 stands or may).
 template <class State>

@@ -178,7 +178,7 @@ int BandEngine::TriadStep(State& s) {
   constexpr std::uint64_t kRow0 = 0x1249249, kRow1 = kRow0 << 1, kRow2 = kRow0 << 2;
   constexpr std::uint64_t kCol0 = std::uint64_t{0x1C0E07} << 32, kCol1 = kCol0 << 3,
                           kCol2 = kCol0 << 6;
-  std::uint64_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, c1 = 0, c2 = 0, c3 = 0, c4 = 0;
+  TTriadTally tally;
   std::uint64_t triads[9], certain[9];
   for (int d = 0; d < 9; ++d) {
     // Mini-rows at bit 9 * band + triad, mini-columns at 32 + 9 * stack + triad.
@@ -192,24 +192,16 @@ int BandEngine::TriadStep(State& s) {
                                        ((x >> 6) & kCol0) | ((x << 3) & (kCol1 | kCol2));
     const std::uint64_t c = x & ~(rowOthers | columnOthers);
     certain[d] = c;
-    p4 |= p3 & x;
-    p3 |= p2 & x;
-    p2 |= p1 & x;
-    p1 |= x;
-    c4 |= c3 & c;
-    c3 |= c2 & c;
-    c2 |= c1 & c;
-    c1 |= c;
+    tally.Add(x, c);
   }
-  if ((~p3 & kAllTriads) || c4) return -1;
-  // Triads with three digits in play not all certain yet, or three certain and more in play.
-  const std::uint64_t work = (p3 & ~p4 & ~c3) | (c3 & p4);
+  if (tally.Broken(kAllTriads)) return -1;
+  const std::uint64_t work = tally.Work();
   if (!work) return 0;
   int changed = 0;
   for (int d = 0; d < 9; ++d) {
     for (std::uint64_t x = triads[d] & ~certain[d] & work; x; x &= x - 1) {
       const int i = __builtin_ctzll(x);
-      const bool drop = (c3 >> i) & 1;
+      const bool drop = tally.Drop(i);
       std::uint32_t clear[3] = {};
       if (i < 32) {
         // Mini-row 3 * row + block of band i / 9.

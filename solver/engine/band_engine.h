@@ -1,7 +1,7 @@
 // The band engine, one rule at a time: for each digit, one bitboard per band (rows 1-3, 4-6, 7-9)
 // of the 27 cells where it stands or may still stand, and a step for each rule of band.h that runs
-// only where something changed. This is the portable build; lane_engine.h applies the same rules to
-// all digits at once where AVX-512 is there.
+// only where something changed. This is the portable build; lane_engine.cpp applies the same rules
+// to all digits at once where AVX-512 is there.
 #pragma once
 
 #include <cstdint>

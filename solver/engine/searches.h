@@ -19,7 +19,7 @@ TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearch
 
 // Processors with AVX-512 (x86-64-v4): solver/engine/lane_engine.cpp.
 namespace x86_64_v4 {
-TSearchResult LaneSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
+TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
 }
 #endif
 
