@@ -1,6 +1,8 @@
 // One pass of the basic technique: singles and pointing pairs over the working grid.
 #pragma once
 
+#include <cstdint>
+
 #include "solver/work_grid.h"
 
 namespace sudoku {
@@ -22,6 +24,37 @@ void BasicPass(TBasicState& state, TPlacementListener* listener);
 // BasicDone and the placements in their order are those of BasicPass, but the grid's flags,
 // counts and tallies are left as they were. For callers that read only values and counters.
 void BasicPassOnValues(TBasicState& state, TPlacementListener* listener);
+
+// BasicPassOnValues pass after pass, with what a pass builds from the values kept for the next:
+// the candidates left by the values, updated at each placement, and each digit's candidates after
+// the block step, which stay as they were while the values leave that digit's candidates alone.
+// The grid's values must change only through Pass while the object lives.
+class TBasicBoards {
+ public:
+  explicit TBasicBoards(TBasicState& state);
+  void Pass(TPlacementListener* listener);
+
+  // Per digit (0..8) and band (0..2): row i of the band in bits 10 * i .. 10 * i + 8, column c
+  // at bit c; bits 9, 19 and 29 stay clear.
+  using Board = std::uint32_t[3];
+
+ private:
+  void Place(int row, int column, int digit);
+  void RowSingles(int digit);
+  void ColumnSingles(int digit);
+  void Blocks(int digit);
+
+  TBasicState& s_;
+  TPlacementListener* listener_ = nullptr;
+  Board base_[9];       // what the values leave, kept up to date by every placement
+  Board seen_[9];       // base_ as the last pass started from it
+  Board flags_[9];      // after the block step of the last pass that worked on the digit
+  int counts_[9] = {};  // flags set in flags_
+  // The block step's singles, placed block by block and digit by digit: bit 9 * block + digit
+  // (from 0) of the 81, and the cell of each.
+  std::uint64_t blockSingles_[2] = {};
+  std::int8_t blockCell_[81] = {};
+};
 
 // Sum of the 81 candidate counts as the last pass left them.
 int CandidateTotal(const TWorkGrid& grid);

@@ -1,5 +1,12 @@
-// BasicPass on bit masks: per digit and row, a 9-bit mask of the columns whose flag is set (bit
-// c - 1 for column c). The loops keep the literal pass's order, so placements come in its order.
+// BasicPass on bit boards: per digit, a word per band with a 9-bit row at every tenth bit, so
+// that a row's bits can be counted without borrowing from the next row. The loops keep the
+// literal pass's order, so placements come in its order.
+//
+// What a pass builds depends on the values alone, and a digit's steps up to the block step look
+// only at that digit's candidates: a digit whose candidates the values leave as the last pass
+// found them would come to the same flags, and would find no single (a single's cell is filled
+// by the end of its pass, which clears it from every digit's candidates), so it keeps what that
+// pass left.
 #include <bit>
 #include <cstdint>
 
@@ -8,179 +15,250 @@
 namespace sudoku {
 namespace {
 
-constexpr unsigned kAllColumns = 0x1FFu;
+constexpr std::uint32_t kRow = 0x1FFu;
+constexpr std::uint32_t kLow = 0x00100401u;  // the first column of each row of a band
+constexpr std::uint32_t kGuard = kLow << 9;  // the unused bit above each row
+constexpr std::uint32_t kBand = kRow * kLow;
+constexpr std::uint32_t kLeftBlock = 7u * kLow;
+constexpr std::uint32_t kNever = ~0u;  // a guard bit set: no board is ever this
 
-// Bits set in a 9-bit mask. Without a wider instruction set std::popcount is a library call,
-// which cost more than the rest of the pass.
-struct TBitCounts {
-  std::uint8_t of[512];
-  constexpr TBitCounts() : of() {
-    for (unsigned mask = 1; mask < 512; ++mask) {
-      of[mask] = static_cast<std::uint8_t>(of[mask >> 1] + (mask & 1u));
-    }
-  }
-};
-constexpr TBitCounts kBitCounts;
-
-int Bits(unsigned mask) {
-  return kBitCounts.of[mask];
+int RowShift(int row) {
+  return 10 * (row % 3);
 }
 
-// std::has_single_bit counts the bits too.
-bool OneBit(unsigned mask) {
-  return mask != 0 && (mask & (mask - 1)) == 0;
+// Without a wider instruction set std::popcount is a library call, which would cost more than
+// the rest of the pass.
+int Bits(std::uint32_t x) {
+  x = x - ((x >> 1) & 0x55555555u);
+  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+  return static_cast<int>((x * 0x01010101u) >> 24);
 }
 
-class MaskPass {
- public:
-  MaskPass(TBasicState& state, TPlacementListener* listener)
-      : s_(state), g_(state.grid), listener_(listener) {}
+// The rows of a band word that hold exactly one bit, as their guard bits. A row with its guard
+// bit set minus one never borrows from the row above.
+std::uint32_t SingleRows(std::uint32_t band) {
+  const std::uint32_t minusOne = (band | kGuard) - kLow;
+  const std::uint32_t any = minusOne & kGuard;
+  const std::uint32_t butLowest = band & minusOne;
+  const std::uint32_t more = ((butLowest | kGuard) - kLow) & kGuard;
+  return any & ~more;
+}
 
-  void Run() {
-    EliminateByValues();
-    RowSingles();
-    ColumnSingles();
-    Blocks();
-    CellSingles();
-    EndTest();
-  }
-
- private:
-  // Rows and columns from 0 here. A rule places only into a cell that is still empty.
-  void Place(int row, int column, int digit) {
-    std::int8_t& value = g_.Value(row + 1, column + 1);
-    if (value != 0) return;
-    value = static_cast<std::int8_t>(digit);
-    ++s_.FilledCount;
-    if (listener_ != nullptr) listener_->OnPlaced(row + 1, column + 1, digit);
-  }
-
-  // Clearing only, so the order of the values does not matter: a flag is set unless its cell is
-  // filled or its digit stands in one of the cell's units.
-  void EliminateByValues() {
-    unsigned filled[9] = {};
-    unsigned rowHas[10] = {};
-    unsigned columnHas[10] = {};
-    unsigned blockHas[10] = {};
-    for (int r = 0; r < 9; ++r) {
-      for (int c = 0; c < 9; ++c) {
-        const int v = g_.Value(r + 1, c + 1);
-        if (v == 0) continue;
-        filled[r] |= 1u << c;
-        rowHas[v] |= 1u << r;
-        columnHas[v] |= 1u << c;
-        blockHas[v] |= 1u << (3 * (r / 3) + c / 3);
-      }
-    }
-    for (int d = 1; d <= 9; ++d) {
-      for (int band = 0; band < 3; ++band) {
-        // The columns of the band's blocks that hold d, and the columns that hold it.
-        unsigned seen = columnHas[d];
-        for (int stack = 0; stack < 3; ++stack) {
-          if ((blockHas[d] >> (3 * band + stack) & 1u) != 0) seen |= 7u << (3 * stack);
-        }
-        for (int r = 3 * band; r < 3 * band + 3; ++r) {
-          flags_[d][r] = (rowHas[d] >> r & 1u) != 0 ? 0 : kAllColumns & ~filled[r] & ~seen;
-        }
-      }
-    }
-  }
-
-  void RowSingles() {
-    for (int d = 1; d <= 9; ++d) {
-      for (int r = 0; r < 9; ++r) {
-        const unsigned mask = flags_[d][r];
-        if (OneBit(mask)) Place(r, std::countr_zero(mask), d);
-      }
-    }
-  }
-
-  // Columns whose flag d is set in exactly one row, then that row for each, left to right.
-  void ColumnSingles() {
-    for (int d = 1; d <= 9; ++d) {
-      unsigned once = 0;
-      unsigned twice = 0;
-      for (int r = 0; r < 9; ++r) {
-        twice |= once & flags_[d][r];
-        once |= flags_[d][r];
-      }
-      for (unsigned single = once & ~twice; single != 0; single &= single - 1) {
-        const int c = std::countr_zero(single);
-        int r = 0;
-        while ((flags_[d][r] >> c & 1u) == 0) ++r;
-        Place(r, c, d);
-      }
-    }
-  }
-
-  // Cleared flags count at once for the blocks that follow and for the cell singles. A block's
-  // flags of one digit make one 9-bit mask, bit 3 * i + j for row i and column j of the block.
-  void Blocks() {
-    for (int b = 0; b < 9; ++b) {
-      const int top = 3 * (b / 3);
-      const int left = 3 * (b % 3);
-      const unsigned inBlock = 7u << left;
-      for (int d = 1; d <= 9; ++d) {
-        const unsigned* rows = &flags_[d][top];
-        const unsigned cells =
-            (rows[0] >> left & 7u) | (rows[1] >> left & 7u) << 3 | (rows[2] >> left & 7u) << 6;
-        const int count = Bits(cells);
-        if (count == 1) {
-          const int at = std::countr_zero(cells);
-          Place(top + at / 3, left + at % 3, d);
-        } else if (count == 2 || count == 3) {
-          for (int i = 0; i < 3; ++i) {
-            if ((cells & (7u << (3 * i))) == cells) flags_[d][top + i] &= inBlock;
-          }
-          const unsigned columns = (cells | cells >> 3 | cells >> 6) & 7u;
-          if (OneBit(columns)) {
-            for (int r = 0; r < 9; ++r) {
-              if (r < top || r >= top + 3) flags_[d][r] &= ~(columns << left);
-            }
-          }
-        }
-      }
-    }
-  }
-
-  // Placements leave flags alone, so a row's singles can be found before any is placed.
-  void CellSingles() {
-    for (int r = 0; r < 9; ++r) {
-      unsigned once = 0;
-      unsigned twice = 0;
-      for (int d = 1; d <= 9; ++d) {
-        twice |= once & flags_[d][r];
-        once |= flags_[d][r];
-        total_ += Bits(flags_[d][r]);
-      }
-      for (unsigned single = once & ~twice; single != 0; single &= single - 1) {
-        const int c = std::countr_zero(single);
-        int d = 1;
-        while ((flags_[d][r] >> c & 1u) == 0) ++d;
-        Place(r, c, d);
-      }
-    }
-  }
-
-  void EndTest() {
-    if (total_ == s_.PrevCandidateTotal) {
-      s_.BasicDone = 1;
-    } else {
-      s_.PrevCandidateTotal = total_;
-    }
-  }
-
-  TBasicState& s_;
-  TWorkGrid& g_;
-  TPlacementListener* listener_;
-  unsigned flags_[10][9] = {};
-  int total_ = 0;
-};
+// Takes a placed or given digit out of the candidates that the values leave.
+void Exclude(TBasicBoards::Board* boards, int row, int column, int digit) {
+  const int band = row / 3;
+  const std::uint32_t cell = 1u << (RowShift(row) + column);
+  for (int d = 0; d < 9; ++d) boards[d][band] &= ~cell;
+  std::uint32_t* own = boards[digit - 1];
+  own[band] &= ~((kRow << RowShift(row)) | (kLeftBlock << (3 * (column / 3))));
+  for (int b = 0; b < 3; ++b) own[b] &= ~(kLow << column);
+}
 
 }  // namespace
 
+// Every value must lie in 0..9.
+TBasicBoards::TBasicBoards(TBasicState& state) : s_(state) {
+  for (int d = 0; d < 9; ++d) {
+    for (int b = 0; b < 3; ++b) {
+      base_[d][b] = kBand;
+      seen_[d][b] = kNever;
+      flags_[d][b] = 0;
+    }
+  }
+  for (int r = 0; r < 9; ++r) {
+    for (int c = 0; c < 9; ++c) {
+      const int v = s_.grid.Value(r + 1, c + 1);
+      if (v != 0) Exclude(base_, r, c, v);
+    }
+  }
+}
+
+void TBasicBoards::Pass(TPlacementListener* listener) {
+  listener_ = listener;
+  unsigned changed = 0;
+  for (int d = 0; d < 9; ++d) {
+    const std::uint32_t differs =
+        (base_[d][0] ^ seen_[d][0]) | (base_[d][1] ^ seen_[d][1]) | (base_[d][2] ^ seen_[d][2]);
+    changed |= static_cast<unsigned>(differs != 0) << d;
+  }
+  for (unsigned m = changed; m != 0; m &= m - 1) {
+    const int d = std::countr_zero(m);
+    for (int b = 0; b < 3; ++b) flags_[d][b] = seen_[d][b] = base_[d][b];
+  }
+  for (unsigned m = changed; m != 0; m &= m - 1) RowSingles(std::countr_zero(m));
+  for (unsigned m = changed; m != 0; m &= m - 1) ColumnSingles(std::countr_zero(m));
+  for (unsigned m = changed; m != 0; m &= m - 1) Blocks(std::countr_zero(m));
+  // The block step's singles in its own order, block by block and digit by digit.
+  for (int half = 0; half < 2; ++half) {
+    for (std::uint64_t m = blockSingles_[half]; m != 0; m &= m - 1) {
+      const int at = 64 * half + std::countr_zero(m);
+      Place(blockCell_[at] / 9, blockCell_[at] % 9, at % 9 + 1);
+    }
+    blockSingles_[half] = 0;
+  }
+
+  // Cell singles: placements leave the flags alone, so a band's singles are found at once.
+  int total = 0;
+  for (int d = 0; d < 9; ++d) total += counts_[d];
+  for (int b = 0; b < 3; ++b) {
+    std::uint32_t once = 0;
+    std::uint32_t twice = 0;
+    for (int d = 0; d < 9; ++d) {
+      twice |= once & flags_[d][b];
+      once |= flags_[d][b];
+    }
+    for (std::uint32_t single = once & ~twice; single != 0; single &= single - 1) {
+      const int bit = std::countr_zero(single);
+      int d = 0;
+      while ((flags_[d][b] >> bit & 1u) == 0) ++d;
+      Place(3 * b + bit / 10, bit % 10, d + 1);
+    }
+  }
+
+  if (total == s_.PrevCandidateTotal) {
+    s_.BasicDone = 1;
+  } else {
+    s_.PrevCandidateTotal = total;
+  }
+}
+
+// Rows and columns from 0 here, digits from 1. A rule places only into a cell that is still empty.
+void TBasicBoards::Place(int row, int column, int digit) {
+  std::int8_t& value = s_.grid.Value(row + 1, column + 1);
+  if (value != 0) return;
+  value = static_cast<std::int8_t>(digit);
+  ++s_.FilledCount;
+  Exclude(base_, row, column, digit);
+  if (listener_ != nullptr) listener_->OnPlaced(row + 1, column + 1, digit);
+}
+
+void TBasicBoards::RowSingles(int digit) {
+  for (int b = 0; b < 3; ++b) {
+    const std::uint32_t band = flags_[digit][b];
+    for (std::uint32_t rows = SingleRows(band); rows != 0; rows &= rows - 1) {
+      const int shift = std::countr_zero(rows) - 9;
+      Place(3 * b + shift / 10, std::countr_zero(band >> shift & kRow), digit + 1);
+    }
+  }
+}
+
+void TBasicBoards::ColumnSingles(int digit) {
+  const Board& f = flags_[digit];
+  std::uint32_t once = 0;
+  std::uint32_t twice = 0;
+  for (int b = 0; b < 3; ++b) {
+    for (int shift = 0; shift < 30; shift += 10) {
+      const std::uint32_t row = f[b] >> shift & kRow;
+      twice |= once & row;
+      once |= row;
+    }
+  }
+  for (std::uint32_t single = once & ~twice; single != 0; single &= single - 1) {
+    const int c = std::countr_zero(single);
+    int r = 0;
+    while ((f[r / 3] >> (RowShift(r) + c) & 1u) == 0) ++r;
+    Place(r, c, digit + 1);
+  }
+}
+
+namespace {
+
+// What the block step does with a block whose flags of a digit are the 9-bit pattern, bit 3 * i +
+// j for row i and column j of the block: nothing (0), place into the cell of a single (kSingle
+// and 3 * i + j), or clear the column j (kColumn and j) or the row i (kRow and i) outside the
+// block, when two or three cells lie in it.
+constexpr unsigned kSingle = 0x80u;
+constexpr unsigned kPointColumn = 0x40u;
+constexpr unsigned kPointRow = 0x20u;
+
+struct TBlockActions {
+  std::uint8_t of[512];
+  constexpr TBlockActions() : of() {
+    for (unsigned pattern = 1; pattern < 512; ++pattern) {
+      unsigned rows = 0;
+      unsigned columns = 0;
+      int cells = 0;
+      for (unsigned bit = 0; bit < 9; ++bit) {
+        if ((pattern >> bit & 1u) == 0) continue;
+        rows |= 1u << (bit / 3);
+        columns |= 1u << (bit % 3);
+        ++cells;
+      }
+      if (cells == 1) {
+        of[pattern] =
+            static_cast<std::uint8_t>(kSingle | static_cast<unsigned>(std::countr_zero(pattern)));
+      } else if (std::has_single_bit(columns)) {
+        of[pattern] = static_cast<std::uint8_t>(kPointColumn |
+                                                static_cast<unsigned>(std::countr_zero(columns)));
+      } else if (std::has_single_bit(rows)) {
+        of[pattern] =
+            static_cast<std::uint8_t>(kPointRow | static_cast<unsigned>(std::countr_zero(rows)));
+      }
+    }
+  }
+};
+constexpr TBlockActions kBlockActions;
+
+// Multiplied by the left block's bits (0..2, 10..12, 20..22), puts them side by side at bits 40
+// to 48, with no other product in between.
+constexpr std::uint64_t kGather =
+    std::uint64_t{1} << 40 | std::uint64_t{1} << 33 | std::uint64_t{1} << 26;
+
+// One block of a digit's block step, on the digit's band words: the block's band and the two
+// others. Returns whether the block holds a single, and its cell in the band (from 0).
+template <int kStack>
+[[gnu::always_inline]] inline bool OneBlock(std::uint32_t& own, std::uint32_t& other1,
+                                            std::uint32_t& other2, int& singleCell) {
+  const std::uint32_t cells = own >> (3 * kStack) & kLeftBlock;
+  const unsigned action = kBlockActions.of[(cells * kGather) >> 40 & 0x1FFu];
+  if (action == 0) return false;
+  const unsigned at = action & 0xFu;
+  if ((action & kSingle) != 0) {
+    singleCell = static_cast<int>(9 * (at / 3) + 3 * kStack + at % 3);
+    return true;
+  }
+  if ((action & kPointColumn) != 0) {
+    const std::uint32_t column = kLow << (3 * kStack + static_cast<int>(at));
+    other1 &= ~column;
+    other2 &= ~column;
+  } else {
+    own &= ~((kRow << (10 * at)) & ~(kLeftBlock << (3 * kStack)));
+  }
+  return false;
+}
+
+}  // namespace
+
+// Flags cleared here count at once for the blocks that follow.
+void TBasicBoards::Blocks(int digit) {
+  // In registers: the cells written below could otherwise be the flags for the compiler.
+  std::uint32_t f0 = flags_[digit][0];
+  std::uint32_t f1 = flags_[digit][1];
+  std::uint32_t f2 = flags_[digit][2];
+  int cell = 0;
+  const auto single = [this, digit, &cell](int block, int bandTop) {
+    const int at = 9 * block + digit;
+    blockSingles_[at / 64] |= std::uint64_t{1} << (at % 64);
+    blockCell_[at] = static_cast<std::int8_t>(bandTop + cell);
+  };
+  if (OneBlock<0>(f0, f1, f2, cell)) single(0, 0);
+  if (OneBlock<1>(f0, f1, f2, cell)) single(1, 0);
+  if (OneBlock<2>(f0, f1, f2, cell)) single(2, 0);
+  if (OneBlock<0>(f1, f0, f2, cell)) single(3, 27);
+  if (OneBlock<1>(f1, f0, f2, cell)) single(4, 27);
+  if (OneBlock<2>(f1, f0, f2, cell)) single(5, 27);
+  if (OneBlock<0>(f2, f0, f1, cell)) single(6, 54);
+  if (OneBlock<1>(f2, f0, f1, cell)) single(7, 54);
+  if (OneBlock<2>(f2, f0, f1, cell)) single(8, 54);
+  flags_[digit][0] = f0;
+  flags_[digit][1] = f1;
+  flags_[digit][2] = f2;
+  counts_[digit] = Bits(f0) + Bits(f1) + Bits(f2);
+}
+
 void BasicPassOnValues(TBasicState& state, TPlacementListener* listener) {
-  MaskPass(state, listener).Run();
+  TBasicBoards(state).Pass(listener);
 }
 
 }  // namespace sudoku
