@@ -40,16 +40,21 @@ class TBasicBoards {
 
  private:
   void Place(int row, int column, int digit);
-  void RowSingles(int digit);
-  void ColumnSingles(int digit);
-  void Blocks(int digit);
+  void Digit(int digit);
 
   TBasicState& s_;
   TPlacementListener* listener_ = nullptr;
-  Board base_[9];       // what the values leave, kept up to date by every placement
-  Board seen_[9];       // base_ as the last pass started from it
-  Board flags_[9];      // after the block step of the last pass that worked on the digit
-  int counts_[9] = {};  // flags set in flags_
+  // Band by band here, so that a placement clears its cell from the nine digits at once.
+  std::uint32_t base_[3][9];  // what the values leave, kept up to date by every placement
+  std::uint32_t seen_[3][9];  // base_ as the last pass started from it
+  Board flags_[9];            // after the block step of the last pass that worked on the digit
+  int counts_[9] = {};        // flags set in flags_
+  // What a pass found of each digit before placing anything: the cells of the rows and the
+  // columns that hold one flag, and the digits that have any.
+  Board rowCells_[9];
+  std::uint32_t columnSingles_[9] = {};
+  unsigned rowDigits_ = 0;
+  unsigned columnDigits_ = 0;
   // The block step's singles, placed block by block and digit by digit: bit 9 * block + digit
   // (from 0) of the 81, and the cell of each.
   std::uint64_t blockSingles_[2] = {};

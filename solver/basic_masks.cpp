@@ -45,24 +45,24 @@ std::uint32_t SingleRows(std::uint32_t band) {
   return any & ~more;
 }
 
-// Takes a placed or given digit out of the candidates that the values leave.
-void Exclude(TBasicBoards::Board* boards, int row, int column, int digit) {
+// Takes a placed or given digit out of the candidates that the values leave (band by band).
+void Exclude(std::uint32_t (&boards)[3][9], int row, int column, int digit) {
   const int band = row / 3;
   const std::uint32_t cell = 1u << (RowShift(row) + column);
-  for (int d = 0; d < 9; ++d) boards[d][band] &= ~cell;
-  std::uint32_t* own = boards[digit - 1];
-  own[band] &= ~((kRow << RowShift(row)) | (kLeftBlock << (3 * (column / 3))));
-  for (int b = 0; b < 3; ++b) own[b] &= ~(kLow << column);
+  for (std::uint32_t& board : boards[band]) board &= ~cell;
+  const int d = digit - 1;
+  boards[band][d] &= ~((kRow << RowShift(row)) | (kLeftBlock << (3 * (column / 3))));
+  for (int b = 0; b < 3; ++b) boards[b][d] &= ~(kLow << column);
 }
 
 }  // namespace
 
 // Every value must lie in 0..9.
 TBasicBoards::TBasicBoards(TBasicState& state) : s_(state) {
-  for (int d = 0; d < 9; ++d) {
-    for (int b = 0; b < 3; ++b) {
-      base_[d][b] = kBand;
-      seen_[d][b] = kNever;
+  for (int b = 0; b < 3; ++b) {
+    for (int d = 0; d < 9; ++d) {
+      base_[b][d] = kBand;
+      seen_[b][d] = kNever;
       flags_[d][b] = 0;
     }
   }
@@ -79,16 +79,31 @@ void TBasicBoards::Pass(TPlacementListener* listener) {
   unsigned changed = 0;
   for (int d = 0; d < 9; ++d) {
     const std::uint32_t differs =
-        (base_[d][0] ^ seen_[d][0]) | (base_[d][1] ^ seen_[d][1]) | (base_[d][2] ^ seen_[d][2]);
+        (base_[0][d] ^ seen_[0][d]) | (base_[1][d] ^ seen_[1][d]) | (base_[2][d] ^ seen_[2][d]);
     changed |= static_cast<unsigned>(differs != 0) << d;
   }
-  for (unsigned m = changed; m != 0; m &= m - 1) {
+  for (unsigned m = changed; m != 0; m &= m - 1) Digit(std::countr_zero(m));
+  // Row singles, digit by digit, then column singles.
+  for (unsigned m = rowDigits_; m != 0; m &= m - 1) {
     const int d = std::countr_zero(m);
-    for (int b = 0; b < 3; ++b) flags_[d][b] = seen_[d][b] = base_[d][b];
+    for (int b = 0; b < 3; ++b) {
+      for (std::uint32_t cells = rowCells_[d][b]; cells != 0; cells &= cells - 1) {
+        const int bit = std::countr_zero(cells);
+        Place(3 * b + bit / 10, bit % 10, d + 1);
+      }
+    }
   }
-  for (unsigned m = changed; m != 0; m &= m - 1) RowSingles(std::countr_zero(m));
-  for (unsigned m = changed; m != 0; m &= m - 1) ColumnSingles(std::countr_zero(m));
-  for (unsigned m = changed; m != 0; m &= m - 1) Blocks(std::countr_zero(m));
+  rowDigits_ = 0;
+  for (unsigned m = columnDigits_; m != 0; m &= m - 1) {
+    const int d = std::countr_zero(m);
+    for (std::uint32_t single = columnSingles_[d]; single != 0; single &= single - 1) {
+      const int c = std::countr_zero(single);
+      int r = 0;
+      while ((seen_[r / 3][d] >> (RowShift(r) + c) & 1u) == 0) ++r;
+      Place(r, c, d + 1);
+    }
+  }
+  columnDigits_ = 0;
   // The block step's singles in its own order, block by block and digit by digit.
   for (int half = 0; half < 2; ++half) {
     for (std::uint64_t m = blockSingles_[half]; m != 0; m &= m - 1) {
@@ -131,35 +146,6 @@ void TBasicBoards::Place(int row, int column, int digit) {
   ++s_.FilledCount;
   Exclude(base_, row, column, digit);
   if (listener_ != nullptr) listener_->OnPlaced(row + 1, column + 1, digit);
-}
-
-void TBasicBoards::RowSingles(int digit) {
-  for (int b = 0; b < 3; ++b) {
-    const std::uint32_t band = flags_[digit][b];
-    for (std::uint32_t rows = SingleRows(band); rows != 0; rows &= rows - 1) {
-      const int shift = std::countr_zero(rows) - 9;
-      Place(3 * b + shift / 10, std::countr_zero(band >> shift & kRow), digit + 1);
-    }
-  }
-}
-
-void TBasicBoards::ColumnSingles(int digit) {
-  const Board& f = flags_[digit];
-  std::uint32_t once = 0;
-  std::uint32_t twice = 0;
-  for (int b = 0; b < 3; ++b) {
-    for (int shift = 0; shift < 30; shift += 10) {
-      const std::uint32_t row = f[b] >> shift & kRow;
-      twice |= once & row;
-      once |= row;
-    }
-  }
-  for (std::uint32_t single = once & ~twice; single != 0; single &= single - 1) {
-    const int c = std::countr_zero(single);
-    int r = 0;
-    while ((f[r / 3] >> (RowShift(r) + c) & 1u) == 0) ++r;
-    Place(r, c, digit + 1);
-  }
 }
 
 namespace {
@@ -230,12 +216,43 @@ template <int kStack>
 
 }  // namespace
 
-// Flags cleared here count at once for the blocks that follow.
-void TBasicBoards::Blocks(int digit) {
+// A digit's steps up to the block step, from the candidates that the values leave; what places
+// digits is kept, to be placed in the pass's order once every digit has been looked at.
+void TBasicBoards::Digit(int digit) {
   // In registers: the cells written below could otherwise be the flags for the compiler.
-  std::uint32_t f0 = flags_[digit][0];
-  std::uint32_t f1 = flags_[digit][1];
-  std::uint32_t f2 = flags_[digit][2];
+  std::uint32_t f0 = base_[0][digit];
+  std::uint32_t f1 = base_[1][digit];
+  std::uint32_t f2 = base_[2][digit];
+  seen_[0][digit] = f0;
+  seen_[1][digit] = f1;
+  seen_[2][digit] = f2;
+
+  const std::uint32_t rows0 = f0 & (SingleRows(f0) >> 9) * kRow;
+  const std::uint32_t rows1 = f1 & (SingleRows(f1) >> 9) * kRow;
+  const std::uint32_t rows2 = f2 & (SingleRows(f2) >> 9) * kRow;
+  rowCells_[digit][0] = rows0;
+  rowCells_[digit][1] = rows1;
+  rowCells_[digit][2] = rows2;
+  rowDigits_ |= static_cast<unsigned>((rows0 | rows1 | rows2) != 0) << digit;
+
+  // Columns with a flag in one row of the nine: once and more than once in each band, then in all.
+  const auto inBand = [](std::uint32_t band, std::uint32_t& once, std::uint32_t& more) {
+    const std::uint32_t a = band & kRow;
+    const std::uint32_t b = band >> 10 & kRow;
+    const std::uint32_t c = band >> 20;
+    once = a | b | c;
+    more = (a & b) | (c & (a | b));
+  };
+  std::uint32_t once0, once1, once2, more0, more1, more2;
+  inBand(f0, once0, more0);
+  inBand(f1, once1, more1);
+  inBand(f2, once2, more2);
+  const std::uint32_t more = more0 | more1 | more2 | (once0 & once1) | (once2 & (once0 | once1));
+  const std::uint32_t columns = (once0 | once1 | once2) & ~more;
+  columnSingles_[digit] = columns;
+  columnDigits_ |= static_cast<unsigned>(columns != 0) << digit;
+
+  // The block step: flags cleared here count at once for the blocks that follow.
   int cell = 0;
   const auto single = [this, digit, &cell](int block, int bandTop) {
     const int at = 9 * block + digit;
