@@ -26,12 +26,16 @@ int RowShift(int row) {
   return 10 * (row % 3);
 }
 
-// Without a wider instruction set std::popcount is a library call, which would cost more than
-// the rest of the pass.
-int Bits(std::uint32_t x) {
-  x = x - ((x >> 1) & 0x55555555u);
-  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+// Bits set in a digit's three band words. Without a wider instruction set std::popcount is a
+// library call, which would cost more than the rest of the pass. Three words' counts of four bits
+// add up to at most 12 in a nibble, and the 81 bits to at most 81 in a byte.
+int Bits(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  const auto pairs = [](std::uint32_t x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    return (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  };
+  std::uint32_t x = pairs(a) + pairs(b) + pairs(c);
+  x = (x & 0x0F0F0F0Fu) + ((x >> 4) & 0x0F0F0F0Fu);
   return static_cast<int>((x * 0x01010101u) >> 24);
 }
 
@@ -271,7 +275,7 @@ void TBasicBoards::Digit(int digit) {
   flags_[digit][0] = f0;
   flags_[digit][1] = f1;
   flags_[digit][2] = f2;
-  counts_[digit] = Bits(f0) + Bits(f1) + Bits(f2);
+  counts_[digit] = Bits(f0, f1, f2);
 }
 
 void BasicPassOnValues(TBasicState& state, TPlacementListener* listener) {
