@@ -39,7 +39,7 @@ class TBasicBoards {
   using Board = std::uint32_t[3];
 
  private:
-  void Place(int row, int column, int digit);
+  void Place(int cell, int digit);
   void Digit(int digit);
 
   TBasicState& s_;

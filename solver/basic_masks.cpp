@@ -22,9 +22,45 @@ constexpr std::uint32_t kBand = kRow * kLow;
 constexpr std::uint32_t kLeftBlock = 7u * kLow;
 constexpr std::uint32_t kNever = ~0u;  // a guard bit set: no board is ever this
 
-int RowShift(int row) {
-  return 10 * (row % 3);
-}
+// What a placement into each cell (from 0, row by row) clears: its bit in its band, the rest of
+// its row and block in that band, and its column in every band.
+struct TCell {
+  std::uint32_t bit;
+  std::uint32_t rowAndBlock;
+  std::uint32_t inColumn;
+  int band, row, column;
+};
+
+struct TCells {
+  TCell of[81];
+  constexpr TCells() : of() {
+    for (int k = 0; k < 81; ++k) {
+      const int row = k / 9;
+      const int column = k % 9;
+      const int shift = 10 * (row % 3);
+      of[k] = {1u << (shift + column),
+               kRow << shift | kLeftBlock << (3 * (column / 3)),
+               kLow << column,
+               row / 3,
+               row,
+               column};
+    }
+  }
+};
+constexpr TCells kCells;
+
+// The cell (from 0) of each bit of each band's word.
+struct TCellOfBit {
+  std::int8_t of[3][32];
+  constexpr TCellOfBit() : of() {
+    for (int band = 0; band < 3; ++band) {
+      for (int bit = 0; bit < 32; ++bit) {
+        of[band][bit] = static_cast<std::int8_t>(27 * band + 9 * (bit / 10) + bit % 10);
+      }
+    }
+  }
+};
+constexpr TCellOfBit kCellOfBit;
 
 // Bits set in a digit's three band words. Without a wider instruction set std::popcount is a
 // library call, which would cost more than the rest of the pass. Three words' counts of four bits
@@ -50,13 +86,11 @@ std::uint32_t SingleRows(std::uint32_t band) {
 }
 
 // Takes a placed or given digit out of the candidates that the values leave (band by band).
-void Exclude(std::uint32_t (&boards)[3][9], int row, int column, int digit) {
-  const int band = row / 3;
-  const std::uint32_t cell = 1u << (RowShift(row) + column);
-  for (std::uint32_t& board : boards[band]) board &= ~cell;
-  const int d = digit - 1;
-  boards[band][d] &= ~((kRow << RowShift(row)) | (kLeftBlock << (3 * (column / 3))));
-  for (int b = 0; b < 3; ++b) boards[b][d] &= ~(kLow << column);
+void Exclude(std::uint32_t (&boards)[3][9], int cell, int digit) {
+  const TCell& at = kCells.of[cell];
+  for (std::uint32_t& board : boards[at.band]) board &= ~at.bit;
+  boards[at.band][digit - 1] &= ~at.rowAndBlock;
+  for (auto& band : boards) band[digit - 1] &= ~at.inColumn;
 }
 
 }  // namespace
@@ -73,7 +107,7 @@ TBasicBoards::TBasicBoards(TBasicState& state) : s_(state) {
   for (int r = 0; r < 9; ++r) {
     for (int c = 0; c < 9; ++c) {
       const int v = s_.grid.Value(r + 1, c + 1);
-      if (v != 0) Exclude(base_, r, c, v);
+      if (v != 0) Exclude(base_, 9 * r + c, v);
     }
   }
 }
@@ -92,8 +126,7 @@ void TBasicBoards::Pass(TPlacementListener* listener) {
     const int d = std::countr_zero(m);
     for (int b = 0; b < 3; ++b) {
       for (std::uint32_t cells = rowCells_[d][b]; cells != 0; cells &= cells - 1) {
-        const int bit = std::countr_zero(cells);
-        Place(3 * b + bit / 10, bit % 10, d + 1);
+        Place(kCellOfBit.of[b][std::countr_zero(cells)], d + 1);
       }
     }
   }
@@ -101,10 +134,10 @@ void TBasicBoards::Pass(TPlacementListener* listener) {
   for (unsigned m = columnDigits_; m != 0; m &= m - 1) {
     const int d = std::countr_zero(m);
     for (std::uint32_t single = columnSingles_[d]; single != 0; single &= single - 1) {
-      const int c = std::countr_zero(single);
-      int r = 0;
-      while ((seen_[r / 3][d] >> (RowShift(r) + c) & 1u) == 0) ++r;
-      Place(r, c, d + 1);
+      const std::uint32_t column = kLow << std::countr_zero(single);
+      int b = 0;
+      while ((seen_[b][d] & column) == 0) ++b;
+      Place(kCellOfBit.of[b][std::countr_zero(seen_[b][d] & column)], d + 1);
     }
   }
   columnDigits_ = 0;
@@ -112,7 +145,7 @@ void TBasicBoards::Pass(TPlacementListener* listener) {
   for (int half = 0; half < 2; ++half) {
     for (std::uint64_t m = blockSingles_[half]; m != 0; m &= m - 1) {
       const int at = 64 * half + std::countr_zero(m);
-      Place(blockCell_[at] / 9, blockCell_[at] % 9, at % 9 + 1);
+      Place(blockCell_[at], at % 9 + 1);
     }
     blockSingles_[half] = 0;
   }
@@ -131,7 +164,7 @@ void TBasicBoards::Pass(TPlacementListener* listener) {
       const int bit = std::countr_zero(single);
       int d = 0;
       while ((flags_[d][b] >> bit & 1u) == 0) ++d;
-      Place(3 * b + bit / 10, bit % 10, d + 1);
+      Place(kCellOfBit.of[b][bit], d + 1);
     }
   }
 
@@ -142,14 +175,15 @@ void TBasicBoards::Pass(TPlacementListener* listener) {
   }
 }
 
-// Rows and columns from 0 here, digits from 1. A rule places only into a cell that is still empty.
-void TBasicBoards::Place(int row, int column, int digit) {
-  std::int8_t& value = s_.grid.Value(row + 1, column + 1);
+// Cells from 0, row by row, digits from 1. A rule places only into a cell that is still empty.
+void TBasicBoards::Place(int cell, int digit) {
+  const TCell& at = kCells.of[cell];
+  std::int8_t& value = s_.grid.cells[at.row][at.column][TWorkGrid::kValue];
   if (value != 0) return;
   value = static_cast<std::int8_t>(digit);
   ++s_.FilledCount;
-  Exclude(base_, row, column, digit);
-  if (listener_ != nullptr) listener_->OnPlaced(row + 1, column + 1, digit);
+  Exclude(base_, cell, digit);
+  if (listener_ != nullptr) listener_->OnPlaced(at.row + 1, at.column + 1, digit);
 }
 
 namespace {
@@ -239,20 +273,16 @@ void TBasicBoards::Digit(int digit) {
   rowCells_[digit][2] = rows2;
   rowDigits_ |= static_cast<unsigned>((rows0 | rows1 | rows2) != 0) << digit;
 
-  // Columns with a flag in one row of the nine: once and more than once in each band, then in all.
-  const auto inBand = [](std::uint32_t band, std::uint32_t& once, std::uint32_t& more) {
-    const std::uint32_t a = band & kRow;
-    const std::uint32_t b = band >> 10 & kRow;
-    const std::uint32_t c = band >> 20;
-    once = a | b | c;
-    more = (a & b) | (c & (a | b));
-  };
-  std::uint32_t once0, once1, once2, more0, more1, more2;
-  inBand(f0, once0, more0);
-  inBand(f1, once1, more1);
-  inBand(f2, once2, more2);
-  const std::uint32_t more = more0 | more1 | more2 | (once0 & once1) | (once2 & (once0 | once1));
-  const std::uint32_t columns = (once0 | once1 | once2) & ~more;
+  // Columns with a flag in one row of the nine: first across the bands, place by place in the
+  // word, then across the word's three rows.
+  const std::uint32_t inAnyBand = f0 | f1 | f2;
+  const std::uint32_t inTwoBands = (f0 & f1) | (f2 & (f0 | f1));
+  const std::uint32_t top = inAnyBand & kRow;
+  const std::uint32_t middle = inAnyBand >> 10 & kRow;
+  const std::uint32_t bottom = inAnyBand >> 20;
+  const std::uint32_t more = (top & middle) | (bottom & (top | middle)) |
+                             ((inTwoBands | inTwoBands >> 10 | inTwoBands >> 20) & kRow);
+  const std::uint32_t columns = (top | middle | bottom) & ~more;
   columnSingles_[digit] = columns;
   columnDigits_ |= static_cast<unsigned>(columns != 0) << digit;
 
