@@ -47,8 +47,10 @@ class TBasicBoards {
   // Band by band here, so that a placement clears its cell from the nine digits at once.
   std::uint32_t base_[3][9];  // what the values leave, kept up to date by every placement
   std::uint32_t seen_[3][9];  // base_ as the last pass started from it
-  Board flags_[9];            // after the block step of the last pass that worked on the digit
-  int counts_[9] = {};        // flags set in flags_
+  // After the block step of the last pass that worked on the digit; four words a digit, so that
+  // the bands of the nine digits can be gone over together.
+  std::uint32_t flags_[9][4];
+  int counts_[9] = {};  // flags set in flags_
   // What a pass found of each digit before placing anything: the cells of the rows and the
   // columns that hold one flag, and the digits that have any.
   Board rowCells_[9];

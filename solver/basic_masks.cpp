@@ -96,12 +96,11 @@ void Exclude(std::uint32_t (&boards)[3][9], int cell, int digit) {
 }  // namespace
 
 // Every value must lie in 0..9.
-TBasicBoards::TBasicBoards(TBasicState& state) : s_(state) {
+TBasicBoards::TBasicBoards(TBasicState& state) : s_(state), flags_() {
   for (int b = 0; b < 3; ++b) {
     for (int d = 0; d < 9; ++d) {
       base_[b][d] = kBand;
       seen_[b][d] = kNever;
-      flags_[d][b] = 0;
     }
   }
   for (int r = 0; r < 9; ++r) {
@@ -153,14 +152,16 @@ void TBasicBoards::Pass(TPlacementListener* listener) {
   // Cell singles: placements leave the flags alone, so a band's singles are found at once.
   int total = 0;
   for (int d = 0; d < 9; ++d) total += counts_[d];
-  for (int b = 0; b < 3; ++b) {
-    std::uint32_t once = 0;
-    std::uint32_t twice = 0;
-    for (int d = 0; d < 9; ++d) {
-      twice |= once & flags_[d][b];
-      once |= flags_[d][b];
+  std::uint32_t once[4] = {};
+  std::uint32_t twice[4] = {};
+  for (const auto& digit : flags_) {
+    for (int b = 0; b < 4; ++b) {
+      twice[b] |= once[b] & digit[b];
+      once[b] |= digit[b];
     }
-    for (std::uint32_t single = once & ~twice; single != 0; single &= single - 1) {
+  }
+  for (int b = 0; b < 3; ++b) {
+    for (std::uint32_t single = once[b] & ~twice[b]; single != 0; single &= single - 1) {
       const int bit = std::countr_zero(single);
       int d = 0;
       while ((flags_[d][b] >> bit & 1u) == 0) ++d;
