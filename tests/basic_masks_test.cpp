@@ -21,15 +21,16 @@ namespace {
 
 using Grid = std::array<std::int8_t, 81>;
 
+// What a step printout would see: the cell's value and FilledCount at the moment of the placement.
 struct Placement {
-  int row, column, digit, filledAfter;
+  int row, column, digit, valueSeen, filledAfter;
   bool operator==(const Placement&) const = default;
 };
 
 struct Recorder final : TPlacementListener {
   explicit Recorder(const TBasicState& watched) : state(watched) {}
   void OnPlaced(int row, int column, int digit) override {
-    placements.push_back({row, column, digit, state.FilledCount});
+    placements.push_back({row, column, digit, state.grid.Value(row, column), state.FilledCount});
   }
   const TBasicState& state;
   std::vector<Placement> placements;
