@@ -45,7 +45,7 @@ class TNumberLine {
 void PrintGrid(TRunState& s) {
   s.report.Add(TNumberLine(texts::kStepOpen, s.FilledCount, texts::kStepClose));
   for (int row = 1; row <= 9; ++row) {
-    s.report.Add(GridRowLine(&s.grid.cells[row - 1][0][TWorkGrid::kValue], 11));
+    s.report.Add(TGridRowLine(&s.grid.cells[row - 1][0][TWorkGrid::kValue], 11));
   }
 }
 
