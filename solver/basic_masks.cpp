@@ -265,6 +265,12 @@ void TBasicBoards::Digit(int digit) {
   seen_[0][digit] = f0;
   seen_[1][digit] = f1;
   seen_[2][digit] = f2;
+  // Placed in every unit, or left no place: common once a grid is full.
+  if ((f0 | f1 | f2) == 0) {
+    flags_[digit][0] = flags_[digit][1] = flags_[digit][2] = 0;
+    counts_[digit] = 0;
+    return;
+  }
 
   const std::uint32_t rows0 = f0 & (SingleRows(f0) >> 9) * kRow;
   const std::uint32_t rows1 = f1 & (SingleRows(f1) >> 9) * kRow;
