@@ -34,8 +34,8 @@ class TBasicBoards {
   explicit TBasicBoards(TBasicState& state);
   void Pass(TPlacementListener* listener);
 
-  // Per digit (0..8) and band (0..2): row i of the band in bits 10 * i .. 10 * i + 8, column c
-  // at bit c; bits 9, 19 and 29 stay clear.
+  // A digit's candidates: a word per band (0..2), with row i of the band in bits 10 * i ..
+  // 10 * i + 8 and column c at bit c; bits 9, 19 and 29 stay clear.
   using Board = std::uint32_t[3];
 
  private:
@@ -44,7 +44,8 @@ class TBasicBoards {
 
   TBasicState& s_;
   TPlacementListener* listener_ = nullptr;
-  // Band by band here, so that a placement clears its cell from the nine digits at once.
+  // Band by band (the same words), so that a placement clears its cell from the nine digits at
+  // once.
   std::uint32_t base_[3][9];  // what the values leave, kept up to date by every placement
   std::uint32_t seen_[3][9];  // base_ as the last pass started from it
   // After the block step of the last pass that worked on the digit; four words a digit, so that

@@ -1,6 +1,7 @@
 // BasicPass on bit boards: per digit, a word per band with a 9-bit row at every tenth bit, so
-// that a row's bits can be counted without borrowing from the next row. The loops keep the
-// literal pass's order, so placements come in its order.
+// that a row's bits can be counted without borrowing from the next row. What places a digit is
+// found digit by digit before anything is placed (placements leave the flags alone), then placed
+// in the literal pass's order.
 //
 // What a pass builds depends on the values alone, and a digit's steps up to the block step look
 // only at that digit's candidates: a digit whose candidates the values leave as the last pass
@@ -191,8 +192,8 @@ namespace {
 
 // What the block step does with a block whose flags of a digit are the 9-bit pattern, bit 3 * i +
 // j for row i and column j of the block: nothing (0), place into the cell of a single (kSingle
-// and 3 * i + j), or clear the column j (kColumn and j) or the row i (kRow and i) outside the
-// block, when two or three cells lie in it.
+// and 3 * i + j), or, when two or three cells lie in one line, clear the column j (kPointColumn
+// and j) or the row i (kPointRow and i) outside the block.
 constexpr unsigned kSingle = 0x80u;
 constexpr unsigned kPointColumn = 0x40u;
 constexpr unsigned kPointRow = 0x20u;
@@ -231,7 +232,8 @@ constexpr std::uint64_t kGather =
     std::uint64_t{1} << 40 | std::uint64_t{1} << 33 | std::uint64_t{1} << 26;
 
 // One block of a digit's block step, on the digit's band words: the block's band and the two
-// others. Returns whether the block holds a single, and its cell in the band (from 0).
+// others. Returns whether the block holds a single, and its cell in the band (from 0). Inlined
+// by force: out of line, g++ passes the words through memory, which made the step slower.
 template <int kStack>
 [[gnu::always_inline]] inline bool OneBlock(std::uint32_t& own, std::uint32_t& other1,
                                             std::uint32_t& other2, int& singleCell) {
