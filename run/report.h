@@ -41,4 +41,15 @@ class TNullReport final : public TReport {
 // Nine values joined by single blanks, each as a signed decimal.
 std::string GridRowLine(const std::int8_t* values, int stride = 1);
 
+// The same line without the heap, for a printout per placement or per puzzle.
+class TGridRowLine {
+ public:
+  explicit TGridRowLine(const std::int8_t* values, int stride = 1);
+  operator std::string_view() const { return {bytes_, size_}; }
+
+ private:
+  char bytes_[48];  // nine values of at most four characters and eight blanks
+  std::size_t size_;
+};
+
 }  // namespace sudoku

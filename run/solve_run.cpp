@@ -45,7 +45,7 @@ class TNumberLine {
 void PrintGrid(TRunState& s) {
   s.report.Add(TNumberLine(texts::kStepOpen, s.FilledCount, texts::kStepClose));
   for (int row = 1; row <= 9; ++row) {
-    s.report.Add(GridRowLine(&s.grid.cells[row - 1][0][TWorkGrid::kValue], 11));
+    s.report.Add(TGridRowLine(&s.grid.cells[row - 1][0][TWorkGrid::kValue], 11));
   }
 }
 
@@ -81,9 +81,10 @@ std::int32_t RunBasicTechnique(const TCellValues& values, const TRunOptions& opt
   s.PrevCandidateTotal = 729;
   StepPrinter printer(s);
   s.BasicDone = 0;
+  // Only the values and counters are read here, so the passes need not keep the grid's flags.
+  TBasicBoards boards(s);
   do {
-    // Only the values and counters are read here, so the pass need not keep the grid's flags.
-    BasicPassOnValues(s, s.options.showBasicSteps ? &printer : nullptr);
+    boards.Pass(s.options.showBasicSteps ? &printer : nullptr);
   } while (s.BasicDone == 0);
   s.report.Add(texts::kSeparator);
   PrintGrid(s);

@@ -1,6 +1,8 @@
 // One pass of the basic technique: singles and pointing pairs over the working grid.
 #pragma once
 
+#include <cstdint>
+
 #include "solver/work_grid.h"
 
 namespace sudoku {
@@ -22,6 +24,45 @@ void BasicPass(TBasicState& state, TPlacementListener* listener);
 // BasicDone and the placements in their order are those of BasicPass, but the grid's flags,
 // counts and tallies are left as they were. For callers that read only values and counters.
 void BasicPassOnValues(TBasicState& state, TPlacementListener* listener);
+
+// BasicPassOnValues pass after pass, with what a pass builds from the values kept for the next:
+// the candidates left by the values, updated at each placement, and each digit's candidates after
+// the block step, which stay as they were while the values leave that digit's candidates alone.
+// The grid's values must change only through Pass while the object lives.
+class TBasicBoards {
+ public:
+  explicit TBasicBoards(TBasicState& state);
+  void Pass(TPlacementListener* listener);
+
+  // A digit's candidates: a word per band (0..2), with row i of the band in bits 10 * i ..
+  // 10 * i + 8 and column c at bit c; bits 9, 19 and 29 stay clear.
+  using Board = std::uint32_t[3];
+
+ private:
+  void Place(int cell, int digit);
+  void Digit(int digit);
+
+  TBasicState& s_;
+  TPlacementListener* listener_ = nullptr;
+  // Band by band (the same words), so that a placement clears its cell from the nine digits at
+  // once.
+  std::uint32_t base_[3][9];  // what the values leave, kept up to date by every placement
+  std::uint32_t seen_[3][9];  // base_ as the last pass started from it
+  // After the block step of the last pass that worked on the digit; four words a digit, so that
+  // the bands of the nine digits can be gone over together.
+  std::uint32_t flags_[9][4];
+  int counts_[9] = {};  // flags set in flags_
+  // What a pass found of each digit before placing anything: the cells of the rows and the
+  // columns that hold one flag, and the digits that have any.
+  Board rowCells_[9];
+  std::uint32_t columnSingles_[9] = {};
+  unsigned rowDigits_ = 0;
+  unsigned columnDigits_ = 0;
+  // The block step's singles, placed block by block and digit by digit: bit 9 * block + digit
+  // (from 0) of the 81, and the cell of each.
+  std::uint64_t blockSingles_[2] = {};
+  std::int8_t blockCell_[81] = {};
+};
 
 // Sum of the 81 candidate counts as the last pass left them.
 int CandidateTotal(const TWorkGrid& grid);

@@ -1,5 +1,6 @@
-// The pass on bit masks against the literal pass: every pass of both, on thousands of grids, must
-// leave the same values and counters and place the same digits in the same order.
+// The pass on bit masks against the literal pass: every pass, whether built afresh from the values
+// or carried on from the pass before, on thousands of grids, must leave the same values and
+// counters and place the same digits in the same order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,15 +21,16 @@ namespace {
 
 using Grid = std::array<std::int8_t, 81>;
 
+// What a step printout would see: the cell's value and FilledCount at the moment of the placement.
 struct Placement {
-  int row, column, digit, filledAfter;
+  int row, column, digit, valueSeen, filledAfter;
   bool operator==(const Placement&) const = default;
 };
 
 struct Recorder final : TPlacementListener {
   explicit Recorder(const TBasicState& watched) : state(watched) {}
   void OnPlaced(int row, int column, int digit) override {
-    placements.push_back({row, column, digit, state.FilledCount});
+    placements.push_back({row, column, digit, state.grid.Value(row, column), state.FilledCount});
   }
   const TBasicState& state;
   std::vector<Placement> placements;
@@ -57,37 +59,58 @@ Grid GridOf(std::string_view puzzle) {
   return grid;
 }
 
-// Runs both passes side by side until the literal one stalls; on the first difference it
-// records a failure naming the grid and the pass, and stops. Returns the number of passes.
-int CompareAllPasses(const Grid& grid, const std::string& source) {
-  TBasicState literal = StartState(grid);
-  TBasicState masks = StartState(grid);
-  Recorder literalSeen(literal);
-  Recorder masksSeen(masks);
-  for (int pass = 1; pass <= 100; ++pass) {
-    BasicPass(literal, &literalSeen);
-    BasicPassOnValues(masks, &masksSeen);
-    const std::string where = source + " " + Text(grid) + " pass " + std::to_string(pass);
-    bool same = true;
-    for (int r = 1; r <= 9; ++r) {
-      for (int c = 1; c <= 9; ++c) {
-        EXPECT_EQ(masks.grid.Value(r, c), literal.grid.Value(r, c))
-            << where << " cell (" << r << ", " << c << ")";
-        same = same && masks.grid.Value(r, c) == literal.grid.Value(r, c);
-        // The mask pass keeps its candidates to itself.
-        for (int slot = 1; slot <= 10; ++slot) {
-          EXPECT_EQ(masks.grid(r, c, slot), 0) << where;
-          same = same && masks.grid(r, c, slot) == 0;
-        }
+// One way of running the passes on values, beside the literal pass.
+struct Contender {
+  Contender(const Grid& grid, const char* way) : state(StartState(grid)), seen(state), name(way) {}
+  TBasicState state;
+  Recorder seen;
+  const char* name;
+};
+
+// Whether the contender's state after a pass is the literal pass's; records a failure naming the
+// grid, the pass and the way at the first difference.
+bool SameAfterPass(const TBasicState& literal, const Recorder& literalSeen, const Contender& fast,
+                   const std::string& where) {
+  const TBasicState& masks = fast.state;
+  const std::string what = where + " (" + fast.name + ")";
+  bool same = true;
+  for (int r = 1; r <= 9; ++r) {
+    for (int c = 1; c <= 9; ++c) {
+      EXPECT_EQ(masks.grid.Value(r, c), literal.grid.Value(r, c))
+          << what << " cell (" << r << ", " << c << ")";
+      same = same && masks.grid.Value(r, c) == literal.grid.Value(r, c);
+      // The mask pass keeps its candidates to itself.
+      for (int slot = 1; slot <= 10; ++slot) {
+        EXPECT_EQ(masks.grid(r, c, slot), 0) << what;
+        same = same && masks.grid(r, c, slot) == 0;
       }
     }
-    EXPECT_EQ(masks.FilledCount, literal.FilledCount) << where;
-    EXPECT_EQ(masks.PrevCandidateTotal, literal.PrevCandidateTotal) << where;
-    EXPECT_EQ(masks.BasicDone, literal.BasicDone) << where;
-    EXPECT_EQ(masksSeen.placements, literalSeen.placements) << where;
-    same = same && masks.FilledCount == literal.FilledCount &&
-           masks.PrevCandidateTotal == literal.PrevCandidateTotal &&
-           masks.BasicDone == literal.BasicDone && masksSeen.placements == literalSeen.placements;
+  }
+  EXPECT_EQ(masks.FilledCount, literal.FilledCount) << what;
+  EXPECT_EQ(masks.PrevCandidateTotal, literal.PrevCandidateTotal) << what;
+  EXPECT_EQ(masks.BasicDone, literal.BasicDone) << what;
+  EXPECT_EQ(fast.seen.placements, literalSeen.placements) << what;
+  return same && masks.FilledCount == literal.FilledCount &&
+         masks.PrevCandidateTotal == literal.PrevCandidateTotal &&
+         masks.BasicDone == literal.BasicDone && fast.seen.placements == literalSeen.placements;
+}
+
+// Runs the literal pass, the pass on values built afresh each time and the passes that carry
+// their boards from one to the next (as the solve run does) side by side until the literal one
+// stalls; stops at the first difference. Returns the number of passes.
+int CompareAllPasses(const Grid& grid, const std::string& source) {
+  TBasicState literal = StartState(grid);
+  Recorder literalSeen(literal);
+  Contender fresh(grid, "each pass afresh");
+  Contender carried(grid, "carried from pass to pass");
+  TBasicBoards boards(carried.state);
+  for (int pass = 1; pass <= 100; ++pass) {
+    BasicPass(literal, &literalSeen);
+    BasicPassOnValues(fresh.state, &fresh.seen);
+    boards.Pass(&carried.seen);
+    const std::string where = source + " " + Text(grid) + " pass " + std::to_string(pass);
+    const bool same = SameAfterPass(literal, literalSeen, fresh, where) &&
+                      SameAfterPass(literal, literalSeen, carried, where);
     if (!same || literal.BasicDone != 0) return pass;
   }
   ADD_FAILURE() << source << " " << Text(grid) << ": the technique did not stall";

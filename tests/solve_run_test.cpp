@@ -232,6 +232,11 @@ TEST(GridRowLine, WritesSignedDecimals) {
   EXPECT_EQ(GridRowLine(values), "0 2 0 0 5 0 0 8 0");
   const std::int8_t odd[9] = {12, -1, -128, 127, 9, 1, 0, 0, 0};
   EXPECT_EQ(GridRowLine(odd), "12 -1 -128 127 9 1 0 0 0");
+  // The longest row there is, and the same through a stride, without the heap.
+  std::int8_t widest[18] = {};
+  for (std::size_t k = 0; k < 18; k += 2) widest[k] = -128;
+  const std::string line = "-128 -128 -128 -128 -128 -128 -128 -128 -128";
+  EXPECT_EQ(std::string_view(TGridRowLine(widest, 2)), line);
 }
 
 }  // namespace

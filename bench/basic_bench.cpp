@@ -1,0 +1,136 @@
+// The basic technique run to its end, as the solve run runs it, on the first puzzles of each set:
+//
+//   sudoku-basic-bench [--data DIR] [--puzzles N] [Google Benchmark options]
+//
+// DIR holds the sets (bench/data unless told); N puzzles of each (all of the file when 0, the
+// default 1000). "per_puzzle" is the CPU time per puzzle, "passes" and "filled" the passes and
+// filled cells per puzzle.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "reference/puzzle_text.h"
+#include "solver/basic.h"
+
+namespace sudoku {
+namespace {
+
+using Grid = std::array<std::int8_t, 81>;
+
+std::vector<Grid> ReadSet(const std::string& path, std::size_t most) {
+  std::vector<Grid> grids;
+  std::ifstream in(path);
+  std::string line;
+  while ((most == 0 || grids.size() < most) && std::getline(in, line)) {
+    try {
+      const TBoard board = BoardOf(line);
+      Grid grid{};
+      for (std::size_t k = 0; k < 81; ++k) grid[k] = board[k];
+      grids.push_back(grid);
+    } catch (const std::invalid_argument&) {
+      // Comments and counts.
+    }
+  }
+  return grids;
+}
+
+TBasicState StartState(const Grid& grid) {
+  TBasicState state;
+  for (int k = 0; k < 81; ++k) {
+    state.grid.Value(k / 9 + 1, k % 9 + 1) = grid[static_cast<std::size_t>(k)];
+    state.FilledCount += grid[static_cast<std::size_t>(k)] != 0;
+  }
+  state.PrevCandidateTotal = 729;
+  return state;
+}
+
+// The literal pass with its whole grid, and the pass on values built afresh each time.
+template <void (*kPass)(TBasicState&, TPlacementListener*)>
+int RunPasses(TBasicState& state) {
+  int passes = 0;
+  do {
+    kPass(state, nullptr);
+    ++passes;
+  } while (state.BasicDone == 0);
+  return passes;
+}
+
+// What the solve run runs: the boards carried from one pass to the next.
+int RunCarried(TBasicState& state) {
+  TBasicBoards boards(state);
+  int passes = 0;
+  do {
+    boards.Pass(nullptr);
+    ++passes;
+  } while (state.BasicDone == 0);
+  return passes;
+}
+
+void Run(benchmark::State& bench, const std::vector<Grid>& grids, int (*run)(TBasicState&)) {
+  std::int64_t passes = 0;
+  std::int64_t filled = 0;
+  for (auto _ : bench) {
+    passes = 0;
+    filled = 0;
+    for (const Grid& grid : grids) {
+      TBasicState state = StartState(grid);
+      passes += run(state);
+      filled += state.FilledCount;
+      benchmark::DoNotOptimize(state.grid.cells);
+    }
+  }
+  const auto puzzles = static_cast<double>(grids.size());
+  bench.counters["per_puzzle"] = benchmark::Counter(
+      puzzles, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  bench.counters["passes"] = static_cast<double>(passes) / puzzles;
+  bench.counters["filled"] = static_cast<double>(filled) / puzzles;
+}
+
+}  // namespace
+}  // namespace sudoku
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::string data = SUDOKU_BENCH_DATA;
+  std::size_t most = 1000;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--data" && i + 1 < argc) {
+      data = argv[++i];
+    } else if (arg == "--puzzles" && i + 1 < argc) {
+      most = static_cast<std::size_t>(std::strtoull(argv[++i], nullptr, 10));
+    } else {
+      benchmark::ReportUnrecognizedArguments(argc, argv);
+      return 2;
+    }
+  }
+  // Registered benchmarks keep a pointer to their set.
+  static std::vector<std::pair<std::string, std::vector<sudoku::Grid>>> sets;
+  for (const char* name :
+       {"17-clue", "magictour-top1465", "forum-hardest-1106", "serg-many-solutions", "top95"}) {
+    sets.emplace_back(name, sudoku::ReadSet(data + "/" + name + ".txt", most));
+  }
+  using Runner = int (*)(sudoku::TBasicState&);
+  const std::pair<const char*, Runner> runners[] = {
+      {"literal", &sudoku::RunPasses<&sudoku::BasicPass>},
+      {"on_values", &sudoku::RunPasses<&sudoku::BasicPassOnValues>},
+      {"carried", &sudoku::RunCarried},
+  };
+  for (const auto& [name, grids] : sets) {
+    if (grids.empty()) continue;
+    for (const auto& [way, run] : runners) {
+      benchmark::RegisterBenchmark(
+          (std::string("basic/") + way + "/" + name).c_str(),
+          [&grids = grids, run = run](benchmark::State& bench) { sudoku::Run(bench, grids, run); });
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
