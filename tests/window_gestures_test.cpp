@@ -136,13 +136,8 @@ class TGesturesTest : public QObject {
 };
 
 void TGesturesTest::init() {
-  // The settings must be the build tree's (XDG_CONFIG_HOME, set where the test is registered),
-  // never the user's; each case starts without any.
-  const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-  QVERIFY2(!config.isEmpty(), "XDG_CONFIG_HOME is not set");
-  QSettings settings(QStringLiteral(SUDOKU_APP_ID));
-  QVERIFY2(settings.fileName().startsWith(config), qPrintable(settings.fileName()));
-  settings.clear();
+  StartWithoutSettings();
+  if (QTest::currentTestFailed()) return;
   form_ = std::make_unique<TForm1>();
   ShowCentred(*form_);
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -21,7 +22,17 @@
 
 namespace sudoku::test {
 
+void StartWithoutSettings() {
+  const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  QVERIFY2(!config.isEmpty(), "XDG_CONFIG_HOME is not set");
+  QSettings settings(QStringLiteral(SUDOKU_APP_ID));
+  QVERIFY2(settings.fileName().startsWith(config), qPrintable(settings.fileName()));
+  settings.clear();
+}
+
 void TWindowSuite::init() {
+  StartWithoutSettings();
+  if (QTest::currentTestFailed()) return;
   form_ = std::make_unique<TForm1>();
   ShowCentred(*form_);
   if (shown_ == TShown::Active) {

@@ -19,8 +19,13 @@
 
 namespace sudoku::test {
 
-// What every window suite does around each of its tests: a new window, shown centred, before
-// the test, and gone after it, with any run it still has.
+// Settings are the build tree's (XDG_CONFIG_HOME, set where the test is registered), never the
+// user's: fails the test otherwise, and clears them, so that a case does not see what the window
+// remembered in the case before.
+void StartWithoutSettings();
+
+// What every window suite does around each of its tests: a new window, shown centred and without
+// settings, before the test, and gone after it, with any run it still has.
 class TWindowSuite : public QObject {
   Q_OBJECT
 
