@@ -179,17 +179,58 @@ inline std::uint32_t AddAll(Lanes x) {
   return x[0];
 }
 
+// Band b's 27 cells as bytes. A masked load reads nothing past the band, nor past the board's end.
+inline __m256i BandCells(const TBoard& board, int b) {
+  return _mm256_maskz_loadu_epi8(band::kAll, board.data() + 27 * b);
+}
+
+// The cells of a band where each digit is given, a band's 27 cells compared with each digit.
+inline Lanes Givens(__m256i cells) {
+  alignas(64) std::uint32_t digits[16] = {};
+  for (int d = 0; d < 9; ++d) {
+    digits[d] = _mm256_cmpeq_epi8_mask(cells, _mm256_set1_epi8(static_cast<char>(d + 1)));
+  }
+  Lanes x;
+  __builtin_memcpy(&x, digits, sizeof x);
+  return x;
+}
+
 }  // namespace
 
-bool LaneEngine::Start(State& s) const {
-  for (auto& f : s.places) f = Splat(band::kAll) & kDigits;
-  for (auto& o : s.open) o = band::kAll;
-  s.dirty = 7 | kStacks;
-  for (int cell = 0; cell < 81; ++cell) {
-    const int v = board_[static_cast<std::size_t>(cell)];
-    if (v != 0) Assign(s, cell / 27, v - 1, cell % 27);
+// The same answer as the portable check in search.cpp, in some fifty vector instructions instead
+// of a few for each of the 81 cells: it runs before every search, however short.
+bool LanePlain(const TBoard& board) {
+  Lanes givens[3];
+  unsigned bad = 0;
+  for (int b = 0; b < 3; ++b) {
+    const __m256i cells = BandCells(board, b);
+    bad |= _mm256_cmpgt_epu8_mask(cells, _mm256_set1_epi8(9));
+    givens[b] = Givens(cells);
+    bad |= NonZero(Twice(givens[b]));
   }
+  const Lanes f0 = Fold(givens[0]), f1 = Fold(givens[1]), f2 = Fold(givens[2]);
+  bad |= NonZero((f0 & f1) | (f2 & (f0 | f1)));
+  return bad == 0;
+}
+
+// The givens all at once, as Assign would leave them one by one: every digit's rows, blocks and
+// columns cleared in all lanes together.
+bool LaneEngine::Start(State& s) const {
+  Lanes givens[3];
+  for (int b = 0; b < 3; ++b) givens[b] = Givens(BandCells(board_, b));
+  const Lanes columns = Unfold(Fold(givens[0] | givens[1] | givens[2]));
+  for (int b = 0; b < 3; ++b) {
+    const std::uint32_t open = band::kAll & ~OrAll(givens[b]);
+    s.places[b] = givens[b] | (Splat(open) & ~RowsAndBlocks(givens[b]) & ~columns & kDigits);
+    s.open[b] = open;
+  }
+  s.dirty = 7 | kStacks;
   return Propagate(s);
+}
+
+// Inline: the driver asks for every open cell of the last few.
+inline unsigned LaneEngine::Candidates(const State& s, int cell) {
+  return NonZero(s.places[cell / 27] & Splat(1u << (cell % 27)));
 }
 
 // Digit d stands at cell p of band b, which may take it.

@@ -40,6 +40,10 @@ class LaneEngine : public TBandReading<TLaneState> {
     return Propagate(s);
   }
 
+  // Bit d for each digit d + 1 the cell may take: all lanes tested at once, where the base reads
+  // them one by one.
+  static unsigned Candidates(const State& s, int cell);
+
   // For counting only (see ChooseBranch).
   static void Choose(const State& s, Branch& branch);
 
