@@ -184,15 +184,15 @@ inline __m256i BandCells(const TBoard& board, int b) {
   return _mm256_maskz_loadu_epi8(band::kAll, board.data() + 27 * b);
 }
 
-// The cells of a band where each digit is given, a band's 27 cells compared with each digit.
+// The cells of a band where each digit is given, a band's 27 cells compared with each digit. Each
+// mask goes straight into its lane: nine stores read back as one vector would wait for the stores.
 inline Lanes Givens(__m256i cells) {
-  alignas(64) std::uint32_t digits[16] = {};
+  __m512i x = _mm512_setzero_si512();
   for (int d = 0; d < 9; ++d) {
-    digits[d] = _mm256_cmpeq_epi8_mask(cells, _mm256_set1_epi8(static_cast<char>(d + 1)));
+    const __mmask32 m = _mm256_cmpeq_epi8_mask(cells, _mm256_set1_epi8(static_cast<char>(d + 1)));
+    x = _mm512_mask_set1_epi32(x, static_cast<__mmask16>(1u << d), static_cast<int>(m));
   }
-  Lanes x;
-  __builtin_memcpy(&x, digits, sizeof x);
-  return x;
+  return reinterpret_cast<Lanes>(x);
 }
 
 }  // namespace
@@ -428,14 +428,15 @@ void LaneEngine::Choose(const State& s, Branch& branch) {
                               BandIndex(Triads(s.places[2])) << 20,
                           StackIndex(v, 0) | StackIndex(v, 1) << 10 | StackIndex(v, 2) << 20};
   const Lanes counts[2] = {Configurations(lines[0]), Configurations(lines[1])};
+  // The sums of all digits' configurations, three lines to a lane as they are counted.
+  const std::uint32_t totals[2] = {AddAll(counts[0]), AddAll(counts[1])};
   int best = -1;
   std::uint32_t bestTotal = ~0u;
   for (int k = 0; k < 6; ++k) {
-    const Lanes& c = counts[k / 3];
     const int shift = 10 * (k % 3);
     // Some digit with two configurations or more.
-    if (!NonZero(c & 6u << shift)) continue;
-    const std::uint32_t total = AddAll(c) >> shift & 0x3FF;
+    if (!NonZero(counts[k / 3] & 6u << shift)) continue;
+    const std::uint32_t total = totals[k / 3] >> shift & 0x3FF;
     if (total < bestTotal) {
       best = k;
       bestTotal = total;
