@@ -373,25 +373,30 @@ int LaneEngine::TriadStep(State& s) {
   // Triads with three digits in play not all certain yet, or three certain and more in play.
   const std::uint64_t work = (p3 & ~p4 & ~c3) | (c3 & p4);
   if (!work) return 0;
-  alignas(64) std::uint32_t clear[3][16] = {};
+  // Each digit's cells go straight into its lane: stores read back as one vector would wait.
+  __m512i clear[3] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
   int changed = 0;
   for (int d = 0; d < 9; ++d) {
-    for (std::uint64_t x = inPlay[d] & ~certain[d] & work; x; x &= x - 1) {
+    std::uint64_t x = inPlay[d] & ~certain[d] & work;
+    if (!x) continue;
+    std::uint32_t cells[3] = {};
+    for (; x; x &= x - 1) {
       const int i = __builtin_ctzll(x);
       const bool drop = (c3 >> i) & 1;
-      std::uint32_t cells[3] = {};
       if (i < 32) {
         TriadCells(false, i % 3, i - i % 3, drop, cells);
       } else {
         TriadCells(true, (i - 32) / 9, (i - 32) % 9, drop, cells);
       }
-      for (int b = 0; b < 3; ++b) clear[b][d] |= cells[b];
       ++changed;
+    }
+    for (int b = 0; b < 3; ++b) {
+      clear[b] = _mm512_mask_set1_epi32(clear[b], static_cast<__mmask16>(1u << d),
+                                        static_cast<int>(cells[b]));
     }
   }
   for (int b = 0; b < 3; ++b) {
-    Lanes x;
-    __builtin_memcpy(&x, clear[b], sizeof x);
+    const Lanes x = reinterpret_cast<Lanes>(clear[b]);
     if (NonZero(s.places[b] & x)) {
       s.places[b] &= ~x;
       s.dirty |= 1u << b | kStacks;
