@@ -17,10 +17,34 @@ namespace {
 
 using PlainSearchFn = TSearchResult (*)(const TBoard&, TSolutionSink&, const TSearchLimits&);
 
+// Givens that are digits 1..9, none repeated in a row, column or block. Without a branch per cell:
+// givens and empty cells come in no order a predictor learns, and this runs before every search.
+bool IsPlain(const TBoard& board) {
+  unsigned columns[9] = {}, blocks[9] = {};
+  unsigned outside = 0, repeated = 0;
+  for (int r = 0; r < 9; ++r) {
+    unsigned row = 0;
+    for (int c = 0; c < 9; ++c) {
+      const auto v = static_cast<std::uint8_t>(board[static_cast<std::size_t>(9 * r + c)]);
+      outside |= v > 9;
+      // Bit v for a digit, none for an empty cell.
+      const unsigned bit = (1u << (v & 15)) & 0x3FE;
+      const int k = 3 * (r / 3) + c / 3;
+      repeated |= (row | columns[c] | blocks[k]) & bit;
+      row |= bit;
+      columns[c] |= bit;
+      blocks[k] |= bit;
+    }
+  }
+  return (outside | repeated) == 0;
+}
+
 struct TBuild {
   std::string_view name;
   PlainSearchFn search;
   bool (*runs)();
+  // Whether the board is one that search takes (IsPlain, or the build's own faster check).
+  bool (*plain)(const TBoard&);
 };
 
 #if defined(__x86_64__)
@@ -43,10 +67,10 @@ bool RunsV4() {
 
 // Widest last.
 constexpr TBuild kBuilds[] = {
-    {"portable", &engine::portable::BandSearch, [] { return true; }},
+    {"portable", &engine::portable::BandSearch, [] { return true; }, &IsPlain},
 #if defined(__x86_64__)
-    {"x86-64-v3", &engine::x86_64_v3::BandSearch, &RunsV3},
-    {"x86-64-v4", &engine::x86_64_v4::BandSearch, &RunsV4},
+    {"x86-64-v3", &engine::x86_64_v3::BandSearch, &RunsV3, &IsPlain},
+    {"x86-64-v4", &engine::x86_64_v4::BandSearch, &RunsV4, &engine::x86_64_v4::LanePlain},
 #endif
 };
 
@@ -72,23 +96,6 @@ const TBuild& Chosen() {
   return chosen;
 }
 
-// Givens that are digits 1..9, none repeated in a row, column or block.
-bool IsPlain(const TBoard& board) {
-  unsigned rows[9] = {}, columns[9] = {}, blocks[9] = {};
-  for (int cell = 0; cell < 81; ++cell) {
-    const int v = board[static_cast<std::size_t>(cell)];
-    if (v == 0) continue;
-    if (v < 1 || v > 9) return false;
-    const unsigned bit = 1u << v;
-    const int r = cell / 9, c = cell % 9, k = 3 * (r / 3) + c / 3;
-    if ((rows[r] | columns[c] | blocks[k]) & bit) return false;
-    rows[r] |= bit;
-    columns[c] |= bit;
-    blocks[k] |= bit;
-  }
-  return true;
-}
-
 TSearchResult CellSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
   const engine::portable::CellEngine engine(board);
   return engine::portable::Driver<engine::portable::CellEngine>(engine, sink, limits).Run();
@@ -97,7 +104,7 @@ TSearchResult CellSearch(const TBoard& board, TSolutionSink& sink, const TSearch
 // EnhancedSearch with the band engine of build k.
 template <std::size_t k>
 TSearchResult WithBuild(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
-  if (IsPlain(board)) return kBuilds[k].search(board, sink, limits);
+  if (kBuilds[k].plain(board)) return kBuilds[k].search(board, sink, limits);
   return CellSearch(board, sink, limits);
 }
 
@@ -110,7 +117,8 @@ void AddBuilds(std::vector<TSearchEngine>& engines, std::index_sequence<k...>) {
 
 TSearchResult EnhancedSearch(const TBoard& board, TSolutionSink& sink,
                              const TSearchLimits& limits) {
-  if (IsPlain(board)) return Chosen().search(board, sink, limits);
+  const TBuild& build = Chosen();
+  if (build.plain(board)) return build.search(board, sink, limits);
   return CellSearch(board, sink, limits);
 }
 

@@ -9,6 +9,7 @@
 
 #include "reference/literal_search.h"
 #include "reference/puzzle_text.h"
+#include "solver/engine/searches.h"
 #include "solver/search_engines.h"
 #include "tests/support/puzzles.h"
 #include "tests/support/report.h"
@@ -285,6 +286,77 @@ TEST(EnhancedSearch, MatchesTheLiteralSearchOnChosenBoards) {
     }
   }
 }
+
+// The AVX-512 build's own check of the boards its engine takes, against the definition: a wrong
+// "plain" hands the engine givens it cannot hold, a wrong "not plain" only costs time, which no
+// count shows, so the check is held to the definition itself. Cells at the ends of the bands and
+// of the board, repeats in each kind of unit and between each pair of bands, and random boards of
+// every kind.
+#if defined(__x86_64__)
+bool PlainByDefinition(const TBoard& board) {
+  for (std::size_t k = 0; k < board.size(); ++k) {
+    const int v = board[k];
+    if (v == 0) continue;
+    if (v < 1 || v > 9) return false;
+    TBoard without = board;
+    without[k] = 0;
+    if (!CanPlace(without, board[k], static_cast<std::int8_t>(k / 9 + 1),
+                  static_cast<std::int8_t>(k % 9 + 1))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(SearchBuilds, TheWidestBuildTakesThePlainBoardsExactly) {
+  const auto builds = SearchEngines();
+  if (std::none_of(builds.begin(), builds.end(),
+                   [](const TSearchEngine& e) { return e.name == "x86-64-v4"; })) {
+    GTEST_SKIP() << "this processor does not run the x86-64-v4 build";
+  }
+  const TBoard puzzle = BoardOf(test::kHundreds);
+  const TBoard solved = BoardOf(test::kSolved);
+  // Each case: cell = value on a copy of the board.
+  const struct {
+    const char* name;
+    TBoard board;
+    std::vector<std::pair<std::size_t, int>> set;
+  } cases[] = {
+      {"the empty board", TBoard{}, {}},
+      {"a solved grid", solved, {}},
+      {"a puzzle", puzzle, {}},
+      {"one digit in the last cell", TBoard{}, {{80, 9}}},
+      {"one digit at the end of each band", TBoard{}, {{26, 1}, {53, 2}, {80, 3}}},
+      {"a row repeats a digit", TBoard{}, {{18, 4}, {26, 4}}},
+      {"the last row repeats a digit", TBoard{}, {{72, 4}, {80, 4}}},
+      {"a block repeats a digit", TBoard{}, {{30, 7}, {50, 7}}},
+      {"a column repeats it, bands 1 and 2", TBoard{}, {{8, 5}, {35, 5}}},
+      {"a column repeats it, bands 1 and 3", TBoard{}, {{0, 5}, {72, 5}}},
+      {"a column repeats it, bands 2 and 3", TBoard{}, {{40, 5}, {76, 5}}},
+      {"the same digit in three bands, other columns", TBoard{}, {{0, 6}, {31, 6}, {62, 6}}},
+      {"10", TBoard{}, {{40, 10}}},
+      {"127 in the last cell", TBoard{}, {{80, 127}}},
+      {"-1", TBoard{}, {{0, -1}}},
+      {"-128", TBoard{}, {{53, -128}}},
+      {"a solved grid with two cells swapped", solved, {{0, solved[1]}, {1, solved[0]}}},
+  };
+  for (const auto& c : cases) {
+    TBoard board = c.board;
+    for (const auto& [cell, value] : c.set) board[cell] = static_cast<std::int8_t>(value);
+    EXPECT_EQ(engine::x86_64_v4::LanePlain(board), PlainByDefinition(board)) << c.name;
+  }
+  Boards boards(2026);
+  int plain = 0;
+  for (int k = 0; k < 4000; ++k) {
+    const TBoard board = Make(boards, static_cast<Kind>(k % static_cast<int>(Kind::kCount)));
+    const bool expected = PlainByDefinition(board);
+    plain += expected;
+    ASSERT_EQ(engine::x86_64_v4::LanePlain(board), expected) << Show(board);
+  }
+  EXPECT_GT(plain, 1000);
+  EXPECT_LT(plain, 3000);
+}
+#endif
 
 // Published counts of hard puzzles, too slow for the literal search: every block printed is a
 // completion of the puzzle, the blocks ascend, and their number is the published one.

@@ -24,6 +24,7 @@ template <class Engine>
 inline void Driver<Engine>::CountResidual(const State& s) {
   Residual r;
   std::uint32_t units[27] = {};
+  std::uint32_t holds[9] = {};  // bit j: open cell j may take digit d + 1
   std::uint8_t of[kResidualCells][3];
   int n = 0;
   Engine::ForEachOpen(s, [&](int c) {
@@ -33,10 +34,16 @@ inline void Driver<Engine>::CountResidual(const State& s) {
     of[n][2] = static_cast<std::uint8_t>(18 + row / 3 * 3 + column / 3);
     for (const int u : of[n]) units[u] |= 1u << n;
     r.cand[n] = static_cast<std::uint16_t>(Engine::Candidates(s, c));
+    for (unsigned m = r.cand[n]; m; m &= m - 1) holds[__builtin_ctz(m)] |= 1u << n;
     ++n;
   });
+  // The peers of each cell that share a candidate with it.
+  std::uint32_t linked[kResidualCells];
   for (int i = 0; i < n; ++i) {
     r.peers[i] = (units[of[i][0]] | units[of[i][1]] | units[of[i][2]]) & ~(1u << i);
+    std::uint32_t sharing = 0;
+    for (unsigned m = r.cand[i]; m; m &= m - 1) sharing |= holds[__builtin_ctz(m)];
+    linked[i] = r.peers[i] & sharing;
   }
   // Every part but the largest is counted first; the largest, counted last with the product of
   // the others as the weight of each of its solutions, is the one other threads may share.
@@ -48,13 +55,9 @@ inline void Driver<Engine>::CountResidual(const State& s) {
     while (frontier) {
       const int j = __builtin_ctz(frontier);
       frontier &= frontier - 1;
-      for (unsigned m = r.peers[j] & left & ~part; m; m &= m - 1) {
-        const int k = __builtin_ctz(m);
-        if (r.cand[j] & r.cand[k]) {
-          part |= 1u << k;
-          frontier |= 1u << k;
-        }
-      }
+      const unsigned more = linked[j] & left & ~part;
+      part |= more;
+      frontier |= more;
     }
     left &= ~part;
     if (__builtin_popcount(part) > __builtin_popcount(largest)) std::swap(part, largest);

@@ -26,6 +26,22 @@ struct alignas(64) TLaneState {
   std::uint32_t dirty;    // bit b: band b changed since its sweep; kStacks: the stack step is due
 };
 
+// Band b's 27 cells as bytes. A masked load reads nothing past the band, nor past the board's end.
+inline __m256i BandCells(const TBoard& board, int b) {
+  return _mm256_maskz_loadu_epi8(band::kAll, board.data() + 27 * b);
+}
+
+// The cells of a band where each digit is given, a band's 27 cells compared with each digit. Each
+// mask goes straight into its lane: nine stores read back as one vector would wait for the stores.
+inline Zmm GivensOf(__m256i cells) {
+  __m512i x = _mm512_setzero_si512();
+  for (int d = 0; d < 9; ++d) {
+    const __mmask32 m = _mm256_cmpeq_epi8_mask(cells, _mm256_set1_epi8(static_cast<char>(d + 1)));
+    x = _mm512_mask_set1_epi32(x, static_cast<__mmask16>(1u << d), static_cast<int>(m));
+  }
+  return reinterpret_cast<Zmm>(x);
+}
+
 constexpr Zmm kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 constexpr Zmm kDigits = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0, 0};
 
@@ -59,6 +75,12 @@ struct LaneLayout {
 
   static void Widen(Lanes low, Lanes high, std::uint64_t (&out)[9]) {
     for (int d = 0; d < 9; ++d) out[d] = low[d] | std::uint64_t{high[d]} << 32;
+  }
+
+  static Lanes Givens(const TBoard& board, int b) { return GivensOf(BandCells(board, b)); }
+  static Lanes WithLane(Lanes x, int d, std::uint32_t v) {
+    return reinterpret_cast<Lanes>(_mm512_mask_set1_epi32(
+        reinterpret_cast<__m512i>(x), static_cast<__mmask16>(1u << d), static_cast<int>(v)));
   }
 
   static constexpr int kSlots = 16;
@@ -96,6 +118,22 @@ using LaneEngine = TLaneEngine<LaneLayout>;
 static_assert(Engine<LaneEngine>);
 
 }  // namespace
+
+// The same answer as the portable check in search.cpp, in some fifty vector instructions instead
+// of a few for each of the 81 cells: it runs before every search, however short.
+bool LanePlain(const TBoard& board) {
+  Zmm givens[3];
+  unsigned bad = 0;
+  for (int b = 0; b < 3; ++b) {
+    const __m256i cells = BandCells(board, b);
+    bad |= _mm256_cmpgt_epu8_mask(cells, _mm256_set1_epi8(9));
+    givens[b] = GivensOf(cells);
+    bad |= LaneLayout::NonZero(Twice(givens[b]));
+  }
+  const Zmm f0 = Fold(givens[0]), f1 = Fold(givens[1]), f2 = Fold(givens[2]);
+  bad |= LaneLayout::NonZero(Majority(f0, f1, f2));
+  return bad == 0;
+}
 
 TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
   return Driver<LaneEngine>::Search(board, sink, limits);

@@ -24,7 +24,11 @@
 //   L::AnyZero(x)            some digit's lane is 0
 //   L::CountLanes(x, once, twice)        the bits set in some digit's lane, and in two or more
 //   L::OrAll(x)              the bits set in some digit's lane
-// and Whole(x, unit) beside its lanes where `(x & unit) != 0` is not a vector of them.
+// and Whole(x, unit) beside its lanes where `(x & unit) != 0` is not a vector of them. A layout
+// may give, where it has cheap instructions for them:
+//   L::Givens(board, b)      the cells of band b where each digit is given (Start then sets up
+//                            all givens at once, and needs L::OrAll)
+//   L::WithLane(x, d, v)     x with digit d + 1's lane set to v (in place of L::FromArray)
 #pragma once
 
 #include <cstdint>
@@ -189,12 +193,25 @@ class TLaneEngine : public TBandReading<typename L::State> {
 
   // False when the board has no completion.
   bool Start(State& s) const {
-    for (int b = 0; b < 3; ++b) L::Store(s, b, L::Digits(band::kAll));
-    for (auto& o : s.open) o = band::kAll;
-    s.dirty = 7 | kStacks;
-    for (int cell = 0; cell < 81; ++cell) {
-      const int v = board_[static_cast<std::size_t>(cell)];
-      if (v != 0) Assign(s, cell / 27, v - 1, cell % 27);
+    if constexpr (requires { L::Givens(board_, 0); }) {
+      // The givens all at once, as Assign would leave them one by one: every digit's rows, blocks
+      // and columns cleared in all lanes together.
+      const Lanes givens[3] = {L::Givens(board_, 0), L::Givens(board_, 1), L::Givens(board_, 2)};
+      const Lanes columns = Unfold(Fold(givens[0] | givens[1] | givens[2]));
+      for (int b = 0; b < 3; ++b) {
+        const std::uint32_t open = band::kAll & ~L::OrAll(givens[b]);
+        L::Store(s, b, givens[b] | (L::Digits(open) & ~RowsAndBlocks(givens[b]) & ~columns));
+        s.open[b] = open;
+      }
+      s.dirty = 7 | kStacks;
+    } else {
+      for (int b = 0; b < 3; ++b) L::Store(s, b, L::Digits(band::kAll));
+      for (auto& o : s.open) o = band::kAll;
+      s.dirty = 7 | kStacks;
+      for (int cell = 0; cell < 81; ++cell) {
+        const int v = board_[static_cast<std::size_t>(cell)];
+        if (v != 0) Assign(s, cell / 27, v - 1, cell % 27);
+      }
     }
     return Propagate(s);
   }
@@ -213,14 +230,15 @@ class TLaneEngine : public TBandReading<typename L::State> {
         BandIndex(Triads(f[0])) | BandIndex(Triads(f[1])) << 10 | BandIndex(Triads(f[2])) << 20,
         StackIndex(v, 0) | StackIndex(v, 1) << 10 | StackIndex(v, 2) << 20};
     const Lanes counts[2] = {Configurations(lines[0]), Configurations(lines[1])};
+    // The sums of all digits' configurations, three lines to a lane as they are counted.
+    const std::uint32_t totals[2] = {L::AddAll(counts[0]), L::AddAll(counts[1])};
     int best = -1;
     std::uint32_t bestTotal = ~0u;
     for (int k = 0; k < 6; ++k) {
-      const Lanes& c = counts[k / 3];
       const int shift = 10 * (k % 3);
       // Some digit with two configurations or more.
-      if (!L::Any(c & 6u << shift)) continue;
-      const std::uint32_t total = L::AddAll(c) >> shift & 0x3FF;
+      if (!L::Any(counts[k / 3] & 6u << shift)) continue;
+      const std::uint32_t total = totals[k / 3] >> shift & 0x3FF;
       if (total < bestTotal) {
         best = k;
         bestTotal = total;
@@ -448,24 +466,38 @@ class TLaneEngine : public TBandReading<typename L::State> {
     if (tally.Broken(kAllTriads)) return -1;
     const std::uint64_t work = tally.Work();
     if (!work) return 0;
+    constexpr bool kByLane = requires(Lanes x) {
+      L::WithLane(x, 0, 0u);
+    };
+    // Where the layout sets lanes one by one, each digit's cells go straight into its lane: stores
+    // read back as one vector would wait for the stores.
+    Lanes byLane[3] = {};
     alignas(64) std::uint32_t clear[3][L::kSlots] = {};
     int changed = 0;
     for (int d = 0; d < 9; ++d) {
-      for (std::uint64_t x = inPlay[d] & ~certain[d] & work; x; x &= x - 1) {
+      std::uint64_t x = inPlay[d] & ~certain[d] & work;
+      if (!x) continue;
+      std::uint32_t cells[3] = {};
+      for (; x; x &= x - 1) {
         const int i = __builtin_ctzll(x);
         const bool drop = tally.Drop(i);
-        std::uint32_t cells[3] = {};
         if (i < 32) {
           TriadCells(false, i % 3, i - i % 3, drop, cells);
         } else {
           TriadCells(true, (i - 32) / 9, (i - 32) % 9, drop, cells);
         }
-        for (int b = 0; b < 3; ++b) clear[b][d] |= cells[b];
         ++changed;
+      }
+      for (int b = 0; b < 3; ++b) {
+        if constexpr (kByLane) {
+          byLane[b] = L::WithLane(byLane[b], d, cells[b]);
+        } else {
+          clear[b][d] = cells[b];
+        }
       }
     }
     for (int b = 0; b < 3; ++b) {
-      const Lanes x = L::FromArray(clear[b]);
+      const Lanes x = kByLane ? byLane[b] : L::FromArray(clear[b]);
       if (L::Any(f[b] & x)) {
         L::Store(s, b, f[b] & ~x);
         s.dirty |= 1u << b | kStacks;

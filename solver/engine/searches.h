@@ -20,7 +20,10 @@ TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearch
 // Processors with AVX-512 (x86-64-v4): solver/engine/lane_engine.cpp.
 namespace x86_64_v4 {
 TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
-}
+// Whether the givens are digits 1..9, none repeated in a row, column or block: the boards
+// BandSearch takes.
+bool LanePlain(const TBoard& board);
+}  // namespace x86_64_v4
 #endif
 
 }  // namespace sudoku::engine
