@@ -569,6 +569,8 @@ void TWindowStressTest::MeasuringRun() {
   form_->CheckBox[1]->setChecked(true);
   form_->CheckBox[2]->setChecked(true);
   Run(TMoment::RunToEnd);
+  // The report before it may still be going, a step at a time: measured now, it would count.
+  QTRY_VERIFY_WITH_TIMEOUT(!form_->FreeingOldReport(), 30000);
 }
 
 // The window as before the run: start caption, title, inputs open, cells and options untouched.

@@ -94,6 +94,10 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
   // false when refused or failed, which a message box has said. Not while a run lasts.
   bool SaveReport(const QString& path, sudoku::TReportEncoding encoding);
 
+  // Whether a report the box no longer shows is still being freed, a step at a time, so that a
+  // large one never holds the window up.
+  bool FreeingOldReport() const { return !retiredReports_.empty(); }
+
  protected:
   // Text or a file dropped anywhere on the window: its first puzzle into the cell boxes.
   void dragEnterEvent(QDragEnterEvent* event) override;
