@@ -47,32 +47,17 @@ struct TBuild {
   bool (*plain)(const TBoard&);
 };
 
-#if defined(__x86_64__)
-// The features of x86-64-v3 that its build is compiled for.
-bool RunsV3() {
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx") &&
-         __builtin_cpu_supports("fma") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-}
-
-// The features of x86-64-v4, as far as both compilers name them.
-bool RunsV4() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
-         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx2") &&
-         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("fma") && __builtin_cpu_supports("popcnt");
-}
-#endif
-
-// Widest last.
+// The rows of builds.def, widest last.
+#define SUDOKU_BUILD_ROW(build, name, runs, check) \
+  {name, &engine::build::BandSearch, []() -> bool { return runs; }, SUDOKU_CHECK_##check(build)},
+#define SUDOKU_CHECK_IsPlain(build) &IsPlain
+#define SUDOKU_CHECK_Plain(build) &engine::build::Plain
 constexpr TBuild kBuilds[] = {
-    {"portable", &engine::portable::BandSearch, [] { return true; }, &IsPlain},
-#if defined(__x86_64__)
-    {"x86-64-v3", &engine::x86_64_v3::BandSearch, &RunsV3, &IsPlain},
-    {"x86-64-v4", &engine::x86_64_v4::BandSearch, &RunsV4, &engine::x86_64_v4::LanePlain},
-#endif
+#include "solver/engine/builds.def"
 };
+#undef SUDOKU_BUILD_ROW
+#undef SUDOKU_CHECK_IsPlain
+#undef SUDOKU_CHECK_Plain
 
 const TBuild& Chosen() {
   static const TBuild& chosen = []() -> const TBuild& {

@@ -343,7 +343,7 @@ TEST(SearchBuilds, TheWidestBuildTakesThePlainBoardsExactly) {
   for (const auto& c : cases) {
     TBoard board = c.board;
     for (const auto& [cell, value] : c.set) board[cell] = static_cast<std::int8_t>(value);
-    EXPECT_EQ(engine::x86_64_v4::LanePlain(board), PlainByDefinition(board)) << c.name;
+    EXPECT_EQ(engine::x86_64_v4::Plain(board), PlainByDefinition(board)) << c.name;
   }
   Boards boards(2026);
   int plain = 0;
@@ -351,7 +351,7 @@ TEST(SearchBuilds, TheWidestBuildTakesThePlainBoardsExactly) {
     const TBoard board = Make(boards, static_cast<Kind>(k % static_cast<int>(Kind::kCount)));
     const bool expected = PlainByDefinition(board);
     plain += expected;
-    ASSERT_EQ(engine::x86_64_v4::LanePlain(board), expected) << Show(board);
+    ASSERT_EQ(engine::x86_64_v4::Plain(board), expected) << Show(board);
   }
   EXPECT_GT(plain, 1000);
   EXPECT_LT(plain, 3000);

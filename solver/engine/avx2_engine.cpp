@@ -6,6 +6,7 @@
 // costs one vector operation per band and one for the three ninth digits. The shared sweep over
 // Split runs a quarter more instructions, and measured from a few percent faster to several
 // slower depending on the machine's load.
+#if defined(__x86_64__)
 #define SUDOKU_BUILD x86_64_v3
 #define SUDOKU_TARGET "avx2,avx,fma,bmi,bmi2,popcnt"
 
@@ -280,3 +281,4 @@ TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearch
 }  // namespace sudoku::engine::SUDOKU_BUILD
 
 #include "solver/engine/wide_end.h"
+#endif

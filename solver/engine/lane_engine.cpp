@@ -2,6 +2,7 @@
 // vector, so that each rule runs on all digits at once. It is built for processors with AVX-512
 // (x86-64-v4), whose registers hold the sixteen lanes; search.cpp checks for these features before
 // it runs this build's BandSearch. The rules but the sweep are lane_rules.h's.
+#if defined(__x86_64__)
 #define SUDOKU_BUILD x86_64_v4
 #define SUDOKU_TARGET "avx512f,avx512bw,avx512cd,avx512dq,avx512vl,avx2,fma,bmi,bmi2,popcnt"
 
@@ -121,7 +122,7 @@ static_assert(Engine<LaneEngine>);
 
 // The same answer as the portable check in search.cpp, in some fifty vector instructions instead
 // of a few for each of the 81 cells: it runs before every search, however short.
-bool LanePlain(const TBoard& board) {
+bool Plain(const TBoard& board) {
   Zmm givens[3];
   unsigned bad = 0;
   for (int b = 0; b < 3; ++b) {
@@ -142,3 +143,4 @@ TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearch
 }  // namespace sudoku::engine::SUDOKU_BUILD
 
 #include "solver/engine/wide_end.h"
+#endif

@@ -1,29 +1,25 @@
-// The band engines' searches, one per build, for boards whose givens are distinct digits; each
-// behaves as EnhancedSearch, block for block. search.cpp picks the widest one the processor runs.
+// The band engines' searches, one per build of builds.def, for boards whose givens are distinct
+// digits; each behaves as EnhancedSearch, block for block. search.cpp picks the widest one the
+// processor runs.
 #pragma once
 
 #include "solver/search_types.h"
 
 namespace sudoku::engine {
 
-// Any processor: solver/engine/band_engine.cpp.
-namespace portable {
-TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
-}
-
-#if defined(__x86_64__)
-// Processors with AVX2 (x86-64-v3): solver/engine/avx2_engine.cpp.
-namespace x86_64_v3 {
-TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
-}
-
-// Processors with AVX-512 (x86-64-v4): solver/engine/lane_engine.cpp.
-namespace x86_64_v4 {
-TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits);
-// Whether the givens are digits 1..9, none repeated in a row, column or block: the boards
-// BandSearch takes.
-bool LanePlain(const TBoard& board);
-}  // namespace x86_64_v4
-#endif
+// In each build's namespace: BandSearch, and Plain where the row says the build has its own check
+// of the boards BandSearch takes (whether the givens are digits 1..9, none repeated in a row,
+// column or block).
+#define SUDOKU_BUILD_ROW(build, name, runs, check)                                                 \
+  namespace build {                                                                                \
+  TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits); \
+  SUDOKU_DECLARE_##check                                                                           \
+  }
+#define SUDOKU_DECLARE_IsPlain
+#define SUDOKU_DECLARE_Plain bool Plain(const TBoard& board);
+#include "solver/engine/builds.def"
+#undef SUDOKU_BUILD_ROW
+#undef SUDOKU_DECLARE_IsPlain
+#undef SUDOKU_DECLARE_Plain
 
 }  // namespace sudoku::engine
