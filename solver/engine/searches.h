@@ -9,9 +9,10 @@ namespace sudoku::engine {
 
 // In each build's namespace: BandSearch, and Plain where the row says the build has its own check
 // of the boards BandSearch takes (whether the givens are digits 1..9, none repeated in a row,
-// column or block).
+// column or block). kListed, for wide_end.h, has no symbol.
 #define SUDOKU_BUILD_ROW(build, name, runs, check)                                                 \
   namespace build {                                                                                \
+  constexpr bool kListed = true;                                                                   \
   TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits); \
   SUDOKU_DECLARE_##check                                                                           \
   }
