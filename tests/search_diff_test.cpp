@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reference/literal_search.h"
@@ -287,12 +288,25 @@ TEST(EnhancedSearch, MatchesTheLiteralSearchOnChosenBoards) {
   }
 }
 
-// The AVX-512 build's own check of the boards its engine takes, against the definition: a wrong
-// "plain" hands the engine givens it cannot hold, a wrong "not plain" only costs time, which no
-// count shows, so the check is held to the definition itself. Cells at the ends of the bands and
-// of the board, repeats in each kind of unit and between each pair of bands, and random boards of
-// every kind.
-#if defined(__x86_64__)
+// A build's own check of the boards its engine takes (Plain in its row of builds.def; the AVX-512
+// build's), against the definition: a wrong "plain" hands the engine givens it cannot hold, a
+// wrong "not plain" only costs time, which no count shows, so the check is held to the definition
+// itself. Cells at the ends of the bands and of the board, repeats in each kind of unit and between
+// each pair of bands, and random boards of every kind.
+struct TOwnCheck {
+  std::string_view build;
+  bool (*plain)(const TBoard&);
+};
+#define SUDOKU_BUILD_ROW(build, name, runs, check) SUDOKU_OWN_##check(build, name)
+#define SUDOKU_OWN_IsPlain(build, name)
+#define SUDOKU_OWN_Plain(build, name) TOwnCheck{name, &engine::build::Plain},
+const std::vector<TOwnCheck> kOwnChecks = {
+#include "solver/engine/builds.def"
+};
+#undef SUDOKU_BUILD_ROW
+#undef SUDOKU_OWN_IsPlain
+#undef SUDOKU_OWN_Plain
+
 bool PlainByDefinition(const TBoard& board) {
   for (std::size_t k = 0; k < board.size(); ++k) {
     const int v = board[k];
@@ -308,12 +322,16 @@ bool PlainByDefinition(const TBoard& board) {
   return true;
 }
 
-TEST(SearchBuilds, TheWidestBuildTakesThePlainBoardsExactly) {
+TEST(SearchBuilds, AnOwnCheckTakesThePlainBoardsExactly) {
   const auto builds = SearchEngines();
-  if (std::none_of(builds.begin(), builds.end(),
-                   [](const TSearchEngine& e) { return e.name == "x86-64-v4"; })) {
-    GTEST_SKIP() << "this processor does not run the x86-64-v4 build";
+  std::vector<TOwnCheck> checks;
+  for (const TOwnCheck& check : kOwnChecks) {
+    if (std::any_of(builds.begin(), builds.end(),
+                    [&](const TSearchEngine& e) { return e.name == check.build; })) {
+      checks.push_back(check);
+    }
   }
+  if (checks.empty()) GTEST_SKIP() << "this processor runs no build with a check of its own";
   const TBoard puzzle = BoardOf(test::kHundreds);
   const TBoard solved = BoardOf(test::kSolved);
   // Each case: cell = value on a copy of the board.
@@ -340,23 +358,25 @@ TEST(SearchBuilds, TheWidestBuildTakesThePlainBoardsExactly) {
       {"-128", TBoard{}, {{53, -128}}},
       {"a solved grid with two cells swapped", solved, {{0, solved[1]}, {1, solved[0]}}},
   };
-  for (const auto& c : cases) {
-    TBoard board = c.board;
-    for (const auto& [cell, value] : c.set) board[cell] = static_cast<std::int8_t>(value);
-    EXPECT_EQ(engine::x86_64_v4::Plain(board), PlainByDefinition(board)) << c.name;
+  for (const TOwnCheck& check : checks) {
+    SCOPED_TRACE(check.build);
+    for (const auto& c : cases) {
+      TBoard board = c.board;
+      for (const auto& [cell, value] : c.set) board[cell] = static_cast<std::int8_t>(value);
+      EXPECT_EQ(check.plain(board), PlainByDefinition(board)) << c.name;
+    }
+    Boards boards(2026);
+    int plain = 0;
+    for (int k = 0; k < 4000; ++k) {
+      const TBoard board = Make(boards, static_cast<Kind>(k % static_cast<int>(Kind::kCount)));
+      const bool expected = PlainByDefinition(board);
+      plain += expected;
+      ASSERT_EQ(check.plain(board), expected) << Show(board);
+    }
+    EXPECT_GT(plain, 1000);
+    EXPECT_LT(plain, 3000);
   }
-  Boards boards(2026);
-  int plain = 0;
-  for (int k = 0; k < 4000; ++k) {
-    const TBoard board = Make(boards, static_cast<Kind>(k % static_cast<int>(Kind::kCount)));
-    const bool expected = PlainByDefinition(board);
-    plain += expected;
-    ASSERT_EQ(engine::x86_64_v4::Plain(board), expected) << Show(board);
-  }
-  EXPECT_GT(plain, 1000);
-  EXPECT_LT(plain, 3000);
 }
-#endif
 
 // Published counts of hard puzzles, too slow for the literal search: every block printed is a
 // completion of the puzzle, the blocks ascend, and their number is the published one.
