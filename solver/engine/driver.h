@@ -120,7 +120,7 @@ class Driver {
       CheckLimit();
       return;
     }
-    if (Engine::OpenCount(s) <= kResidualCells) {
+    if (Engine::OpenCount(s) <= (result_.SolutionCount > 1 ? kResidualCells : kResidualFew)) {
       CountResidual(s);
       return;
     }
@@ -155,13 +155,15 @@ class Driver {
   }
 
   // The last few open cells, counted without the engine (count_residual.h).
-  static constexpr int kResidualCells = 24;
+  static constexpr int kResidualCells = 32;
+  static constexpr int kResidualFew = 24;
   struct Residual;
+  struct ResidualCands;
   void CountResidual(const State& s);
-  std::int64_t CountResidualPart(const Residual& r, const std::uint16_t* cand, unsigned left,
+  std::int64_t CountResidualPart(const Residual& r, const ResidualCands& c, unsigned left,
                                  std::int64_t weight, bool shared, std::int64_t wanted);
-  static bool Narrow(const Residual& r, const std::uint16_t* cand, unsigned left, int i,
-                     unsigned bit, std::uint16_t* next);
+  static void Narrow(const Residual& r, const ResidualCands& c, int i, int d,
+                     ResidualCands& next);
 
   // The count shared out among threads (count_pool.h): nodes visited alone before they start.
   static constexpr std::uint64_t kShareAfter = 1 << 14;
