@@ -31,8 +31,21 @@ struct Driver<Engine>::ResidualCands {
   std::uint32_t digit[9];
 };
 
+// A subtree's count, found by its candidates in the residual of one call: in a puzzle of many
+// solutions, choices that settle some cells often leave the others the same candidates.
+template <class Engine>
+struct Driver<Engine>::Remembered {
+  std::uint32_t digit[9];
+  std::uint32_t call;
+  std::int64_t count;
+};
+
 template <class Engine>
 inline void Driver<Engine>::CountResidual(const State& s) {
+  ++residualCall_;
+  if (result_.SolutionCount > 1 && remembered_.empty() && limits_.threads == 1) {
+    remembered_.resize(kRemembered);
+  }
   Residual r;
   ResidualCands c{};
   std::uint32_t units[27] = {};
@@ -136,6 +149,16 @@ inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const R
       }
     }
   }
+  Remembered* slot = nullptr;
+  if (!shared && !remembered_.empty() && __builtin_popcount(left) >= kRememberFrom) {
+    std::uint64_t h = 0;
+    for (const std::uint32_t d : now.digit) h = (h ^ d) * 0x9E3779B97F4A7C15ull;
+    slot = &remembered_[h >> 54 & (kRemembered - 1)];
+    if (slot->call == residualCall_ &&
+        __builtin_memcmp(slot->digit, now.digit, sizeof now.digit) == 0) {
+      return slot->count * weight;
+    }
+  }
   unsigned digits = 0;
   for (int d = 0; d < 9; ++d) digits |= (now.digit[d] >> i & 1) << d;
   left &= ~(1u << i);
@@ -157,6 +180,11 @@ inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const R
     total += CountResidualPart(r, next, left, weight, shared, wanted - total);
   }
   if (shared) residualFrames_.pop_back();
+  if (slot && total < wanted && !result_.Stopped) {
+    __builtin_memcpy(slot->digit, now.digit, sizeof now.digit);
+    slot->call = residualCall_;
+    slot->count = total / weight;
+  }
   return total;
 }
 

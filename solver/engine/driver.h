@@ -157,8 +157,11 @@ class Driver {
   // The last few open cells, counted without the engine (count_residual.h).
   static constexpr int kResidualCells = 32;
   static constexpr int kResidualFew = 24;
+  static constexpr std::size_t kRemembered = 1024;
+  static constexpr int kRememberFrom = 4;
   struct Residual;
   struct ResidualCands;
+  struct Remembered;
   void CountResidual(const State& s);
   std::int64_t CountResidualPart(const Residual& r, const ResidualCands& c, unsigned left,
                                  std::int64_t weight, bool shared, std::int64_t wanted);
@@ -194,6 +197,9 @@ class Driver {
   std::int64_t flushed_ = 0;     // solutions already in pool_->found
   std::vector<Frame> frames_;    // the branches under way, shallowest first
   std::vector<ResidualFrame> residualFrames_;
+  // Counts of residual subtrees met before, on one thread (count_residual.h).
+  std::vector<Remembered> remembered_;
+  std::uint32_t residualCall_ = 0;
 };
 
 }  // namespace SUDOKU_BUILD
