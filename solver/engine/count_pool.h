@@ -36,7 +36,7 @@ template <class Engine>
 struct Driver<Engine>::Part {
   Residual r;
   ResidualCands cand;
-  unsigned left;
+  Cells left;
   std::int64_t weight;
 };
 
@@ -93,7 +93,7 @@ template <class Engine>
 struct Driver<Engine>::ResidualFrame {
   const Residual* r;
   const ResidualCands* cand;
-  unsigned left;
+  Cells left;
   int cell;
   unsigned pending;  // digits not gone yet
   std::int64_t weight;

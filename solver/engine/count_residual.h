@@ -3,7 +3,7 @@
 // engine's deductions would cost more than the dead ends they spare. Cells that share no candidate
 // with any cell of their units fill in independently, and the counts of such parts multiply.
 //
-// The candidates are kept digit by digit, a bit per open cell (up to 32 of them), so that a node
+// The candidates are kept digit by digit, a bit per open cell (up to 64 of them), so that a node
 // finds its empty cells, its singles and its cells of two candidates in a few operations on nine
 // words, and places all its singles at once:
 //
@@ -23,32 +23,32 @@ namespace SUDOKU_BUILD {
 
 template <class Engine>
 struct Driver<Engine>::Residual {
-  std::uint32_t peers[kResidualCells];
+  Cells peers[kResidualCells];
 };
 
 template <class Engine>
 struct Driver<Engine>::ResidualCands {
-  std::uint32_t digit[9];
+  Cells digit[9];
 };
 
 // A subtree's count, found by its candidates in the residual of one call: in a puzzle of many
 // solutions, choices that settle some cells often leave the others the same candidates.
 template <class Engine>
 struct Driver<Engine>::Remembered {
-  std::uint32_t digit[9];
-  std::uint32_t call;
+  Cells digit[9];
+  std::uint64_t call;
   std::int64_t count;
 };
 
 template <class Engine>
 inline void Driver<Engine>::CountResidual(const State& s) {
   ++residualCall_;
-  if (result_.SolutionCount > 1 && remembered_.empty() && limits_.threads == 1) {
-    remembered_.resize(kRemembered);
+  if (remembered_.empty() && Many()) {
+    remembered_.resize(std::size_t{1} << kRememberedBits);
   }
   Residual r;
   ResidualCands c{};
-  std::uint32_t units[27] = {};
+  Cells units[27] = {};
   std::uint8_t of[kResidualCells][3];
   int n = 0;
   Engine::ForEachOpen(s, [&](int cell) {
@@ -56,37 +56,37 @@ inline void Driver<Engine>::CountResidual(const State& s) {
     of[n][0] = static_cast<std::uint8_t>(row);
     of[n][1] = static_cast<std::uint8_t>(9 + column);
     of[n][2] = static_cast<std::uint8_t>(18 + row / 3 * 3 + column / 3);
-    for (const int u : of[n]) units[u] |= 1u << n;
+    for (const int u : of[n]) units[u] |= Cells{1} << n;
     for (unsigned m = Engine::Candidates(s, cell); m; m &= m - 1) {
-      c.digit[__builtin_ctz(m)] |= 1u << n;
+      c.digit[__builtin_ctz(m)] |= Cells{1} << n;
     }
     ++n;
   });
-  const unsigned all = n == 32 ? ~0u : (1u << n) - 1;
+  const Cells all = n == 64 ? ~Cells{0} : (Cells{1} << n) - 1;
   // The peers of each cell that share a candidate with it.
-  std::uint32_t linked[kResidualCells];
+  Cells linked[kResidualCells];
   for (int i = 0; i < n; ++i) {
-    r.peers[i] = (units[of[i][0]] | units[of[i][1]] | units[of[i][2]]) & ~(1u << i);
-    std::uint32_t sharing = 0;
-    for (const std::uint32_t d : c.digit) sharing |= d >> i & 1 ? d : 0;
+    r.peers[i] = (units[of[i][0]] | units[of[i][1]] | units[of[i][2]]) & ~(Cells{1} << i);
+    Cells sharing = 0;
+    for (const Cells d : c.digit) sharing |= d >> i & 1 ? d : 0;
     linked[i] = r.peers[i] & sharing;
   }
   // Every part but the largest is counted first; the largest, counted last with the product of
   // the others as the weight of each of its solutions, is the one other threads may share.
   std::int64_t product = 1;
-  unsigned largest = 0;
-  for (unsigned left = all; left && product;) {
+  Cells largest = 0;
+  for (Cells left = all; left && product;) {
     // The cells linked to the first one left through peers that share a candidate.
-    unsigned part = left & -left, frontier = part;
+    Cells part = left & -left, frontier = part;
     while (frontier) {
-      const int j = __builtin_ctz(frontier);
+      const int j = __builtin_ctzll(frontier);
       frontier &= frontier - 1;
-      const unsigned more = linked[j] & left & ~part;
+      const Cells more = linked[j] & left & ~part;
       part |= more;
       frontier |= more;
     }
     left &= ~part;
-    if (__builtin_popcount(part) > __builtin_popcount(largest)) std::swap(part, largest);
+    if (__builtin_popcountll(part) > __builtin_popcountll(largest)) std::swap(part, largest);
     // A part counted up to the solutions wanted is enough: the others have one at least.
     if (part) product *= CountResidualPart(r, c, part, 1, false, Wanted());
   }
@@ -102,29 +102,29 @@ inline void Driver<Engine>::CountResidual(const State& s) {
 // which stops growing once it reaches `wanted`. Only the cells of `left` count in c.
 template <class Engine>
 inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const ResidualCands& c,
-                                                      unsigned left, std::int64_t weight,
-                                                      bool shared, std::int64_t wanted) {
+                                                      Cells left, std::int64_t weight, bool shared,
+                                                      std::int64_t wanted) {
   ResidualCands now;
   for (int d = 0; d < 9; ++d) now.digit[d] = c.digit[d] & left;
-  unsigned twice, more;
+  Cells twice, more;
   // Cells left with one candidate take it here, without a branch, all of them at once.
   while (true) {
     if (!left) return weight;
-    unsigned once = 0;
+    Cells once = 0;
     twice = more = 0;
-    for (const std::uint32_t d : now.digit) {
+    for (const Cells d : now.digit) {
       more |= twice & d;
       twice |= once & d;
       once |= d;
     }
     if (left & ~once) return 0;
-    const unsigned singles = left & ~twice;
+    const Cells singles = left & ~twice;
     if (!singles) break;
-    for (std::uint32_t& d : now.digit) {
-      const unsigned placed = singles & d;
-      unsigned taken = 0;
-      for (unsigned m = placed; m; m &= m - 1) {
-        const std::uint32_t peers = r.peers[__builtin_ctz(m)];
+    for (Cells& d : now.digit) {
+      const Cells placed = singles & d;
+      Cells taken = 0;
+      for (Cells m = placed; m; m &= m - 1) {
+        const Cells peers = r.peers[__builtin_ctzll(m)];
         // One digit for two cells of a unit.
         if (peers & placed) return 0;
         taken |= peers;
@@ -136,13 +136,13 @@ inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const R
   // The first cell with two candidates, or else with the fewest.
   int i = 0;
   if (twice & ~more) {
-    i = __builtin_ctz(twice & ~more);
+    i = __builtin_ctzll(twice & ~more);
   } else {
     int fewest = 10;
-    for (unsigned m = left; m; m &= m - 1) {
-      const int j = __builtin_ctz(m);
+    for (Cells m = left; m; m &= m - 1) {
+      const int j = __builtin_ctzll(m);
       int k = 0;
-      for (const std::uint32_t d : now.digit) k += static_cast<int>(d >> j & 1);
+      for (const Cells d : now.digit) k += static_cast<int>(d >> j & 1);
       if (k < fewest) {
         i = j;
         fewest = k;
@@ -150,18 +150,18 @@ inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const R
     }
   }
   Remembered* slot = nullptr;
-  if (!shared && !remembered_.empty() && __builtin_popcount(left) >= kRememberFrom) {
+  if (!shared && !remembered_.empty() && __builtin_popcountll(left) >= kRememberFrom) {
     std::uint64_t h = 0;
-    for (const std::uint32_t d : now.digit) h = (h ^ d) * 0x9E3779B97F4A7C15ull;
-    slot = &remembered_[h >> 54 & (kRemembered - 1)];
+    for (const Cells d : now.digit) h = (h ^ d) * 0x9E3779B97F4A7C15ull;
+    slot = &remembered_[h >> (64 - kRememberedBits)];
     if (slot->call == residualCall_ &&
         __builtin_memcmp(slot->digit, now.digit, sizeof now.digit) == 0) {
       return slot->count * weight;
     }
   }
   unsigned digits = 0;
-  for (int d = 0; d < 9; ++d) digits |= (now.digit[d] >> i & 1) << d;
-  left &= ~(1u << i);
+  for (int d = 0; d < 9; ++d) digits |= static_cast<unsigned>(now.digit[d] >> i & 1) << d;
+  left &= ~(Cells{1} << i);
   std::int64_t total = 0;
   const std::size_t depth = residualFrames_.size();
   if (shared) residualFrames_.push_back({&r, &now, left, i, digits, weight});
@@ -192,7 +192,7 @@ inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const R
 template <class Engine>
 inline void Driver<Engine>::Narrow(const Residual& r, const ResidualCands& c, int i, int d,
                                    ResidualCands& next) {
-  for (int e = 0; e < 9; ++e) next.digit[e] = c.digit[e] & ~(1u << i);
+  for (int e = 0; e < 9; ++e) next.digit[e] = c.digit[e] & ~(Cells{1} << i);
   next.digit[d] &= ~r.peers[i];
 }
 
