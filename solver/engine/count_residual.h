@@ -123,12 +123,9 @@ inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const R
     for (Cells& d : now.digit) {
       const Cells placed = singles & d;
       Cells taken = 0;
-      for (Cells m = placed; m; m &= m - 1) {
-        const Cells peers = r.peers[__builtin_ctzll(m)];
-        // One digit for two cells of a unit.
-        if (peers & placed) return 0;
-        taken |= peers;
-      }
+      for (Cells m = placed; m; m &= m - 1) taken |= r.peers[__builtin_ctzll(m)];
+      // One digit for two cells of a unit.
+      if (taken & placed) return 0;
       d &= ~(taken | singles);
     }
     left &= ~singles;
