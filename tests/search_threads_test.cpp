@@ -50,8 +50,9 @@ std::vector<Known> ManySolutions(std::int64_t upTo) {
 }
 
 // Every engine, with the count past a cap of 0 or 7 blocks shared out among two or three threads:
-// the same blocks, count and guesses as one thread (the same tree, split up), and progress ends at
-// the count.
+// the same blocks, count and guesses as one thread that takes no shortcut (the same tree, split
+// up), and progress ends at the count. One thread with its shortcuts gives the same blocks and
+// count.
 TEST(EnhancedSearch, ThreadsShareTheCountExactly) {
   const auto boards = ManySolutions(200000);
   ASSERT_GE(boards.size(), 6u);
@@ -61,8 +62,16 @@ TEST(EnhancedSearch, ThreadsShareTheCountExactly) {
       if (engine.name == "cell engine" && known.count > 30000) continue;
       for (const std::int64_t cap : {std::int64_t{0}, std::int64_t{7}}) {
         Collect alone;
-        const TSearchResult one = engine.search(known.board, alone, TSearchLimits{cap});
+        TSearchLimits plain{cap};
+        plain.sharedTree = true;
+        const TSearchResult one = engine.search(known.board, alone, plain);
         EXPECT_EQ(one.SolutionCount, known.count);
+        Collect quick;
+        const TSearchResult shortcut = engine.search(known.board, quick, TSearchLimits{cap});
+        EXPECT_EQ(shortcut.SolutionCount, known.count);
+        EXPECT_EQ(shortcut.Printed, one.Printed);
+        EXPECT_EQ(quick.boards, alone.boards);
+        EXPECT_EQ(quick.numbers, alone.numbers);
         // Three threads also with a subtree handed over at every branch, whether or not a thread
         // waits for one, so that every way of handing work over is taken.
         for (const auto& [threads, always] : {std::pair{2, false}, {3, false}, {3, true}}) {

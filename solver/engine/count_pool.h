@@ -35,8 +35,8 @@ namespace SUDOKU_BUILD {
 template <class Engine>
 struct Driver<Engine>::Part {
   Residual r;
-  std::uint16_t cand[kResidualCells];
-  unsigned left;
+  ResidualCands cand;
+  Cells left;
   std::int64_t weight;
 };
 
@@ -92,8 +92,8 @@ struct Driver<Engine>::Frame {
 template <class Engine>
 struct Driver<Engine>::ResidualFrame {
   const Residual* r;
-  const std::uint16_t* cand;
-  unsigned left;
+  const ResidualCands* cand;
+  Cells left;
   int cell;
   unsigned pending;  // digits not gone yet
   std::int64_t weight;
@@ -201,9 +201,10 @@ inline void Driver<Engine>::Share() {
     if (!f.pending) continue;
     ++result_.Guesses;
     Part p{*f.r, {}, f.left, f.weight};
-    const unsigned bit = f.pending & -f.pending;
+    const int digit = __builtin_ctz(f.pending);
     f.pending &= f.pending - 1;
-    if (Narrow(*f.r, f.cand, f.left, f.cell, bit, p.cand) && !Give(pool_->parts, p)) {
+    Narrow(*f.r, *f.cand, f.cell, digit, p.cand);
+    if (!Give(pool_->parts, p)) {
       result_.SolutionCount += CountResidualPart(p.r, p.cand, p.left, p.weight, true, Wanted());
       CheckLimit();
     }

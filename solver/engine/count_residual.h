@@ -2,12 +2,19 @@
 // other open cell of its row, column or block takes. So few cells have few candidates, and the
 // engine's deductions would cost more than the dead ends they spare. Cells that share no candidate
 // with any cell of their units fill in independently, and the counts of such parts multiply.
+//
+// The candidates are kept digit by digit, a bit per open cell (up to 64 of them), so that a node
+// finds its empty cells, its singles and its cells of two candidates in a few operations on nine
+// words, and places all its singles at once:
+//
+//   digit[d]  bit j: open cell j may take d + 1      peers[j]  bit k: open cell k shares a unit
+//
+// A cell is in `once` when some digit has it, in `twice` when two have, in `more` when three have.
 #pragma once
 
 #include <cstdint>
 #include <utility>
 
-#include "solver/engine/band.h"
 #include "solver/engine/build.h"
 #include "solver/engine/driver.h"
 
@@ -16,92 +23,146 @@ namespace SUDOKU_BUILD {
 
 template <class Engine>
 struct Driver<Engine>::Residual {
-  std::uint16_t cand[kResidualCells];   // bit d for digit d + 1
-  std::uint32_t peers[kResidualCells];  // bit j: open cell j shares a row, column or block
+  Cells peers[kResidualCells];
+};
+
+template <class Engine>
+struct Driver<Engine>::ResidualCands {
+  Cells digit[9];
+};
+
+// A subtree's count, found by its candidates in the residual of one call: in a puzzle of many
+// solutions, choices that settle some cells often leave the others the same candidates.
+template <class Engine>
+struct Driver<Engine>::Remembered {
+  Cells digit[9];
+  std::uint64_t call;
+  std::int64_t count;
 };
 
 template <class Engine>
 inline void Driver<Engine>::CountResidual(const State& s) {
+  ++residualCall_;
+  if (remembered_.empty() && Many()) {
+    remembered_.resize(std::size_t{1} << kRememberedBits);
+  }
   Residual r;
-  std::uint32_t units[27] = {};
-  std::uint32_t holds[9] = {};  // bit j: open cell j may take digit d + 1
+  ResidualCands c{};
+  Cells units[27] = {};
   std::uint8_t of[kResidualCells][3];
   int n = 0;
-  Engine::ForEachOpen(s, [&](int c) {
-    const int row = c / 9, column = c % 9;
+  Engine::ForEachOpen(s, [&](int cell) {
+    const int row = cell / 9, column = cell % 9;
     of[n][0] = static_cast<std::uint8_t>(row);
     of[n][1] = static_cast<std::uint8_t>(9 + column);
     of[n][2] = static_cast<std::uint8_t>(18 + row / 3 * 3 + column / 3);
-    for (const int u : of[n]) units[u] |= 1u << n;
-    r.cand[n] = static_cast<std::uint16_t>(Engine::Candidates(s, c));
-    for (unsigned m = r.cand[n]; m; m &= m - 1) holds[__builtin_ctz(m)] |= 1u << n;
+    for (const int u : of[n]) units[u] |= Cells{1} << n;
+    for (unsigned m = Engine::Candidates(s, cell); m; m &= m - 1) {
+      c.digit[__builtin_ctz(m)] |= Cells{1} << n;
+    }
     ++n;
   });
+  const Cells all = n == 64 ? ~Cells{0} : (Cells{1} << n) - 1;
   // The peers of each cell that share a candidate with it.
-  std::uint32_t linked[kResidualCells];
+  Cells linked[kResidualCells];
   for (int i = 0; i < n; ++i) {
-    r.peers[i] = (units[of[i][0]] | units[of[i][1]] | units[of[i][2]]) & ~(1u << i);
-    std::uint32_t sharing = 0;
-    for (unsigned m = r.cand[i]; m; m &= m - 1) sharing |= holds[__builtin_ctz(m)];
+    r.peers[i] = (units[of[i][0]] | units[of[i][1]] | units[of[i][2]]) & ~(Cells{1} << i);
+    Cells sharing = 0;
+    for (const Cells d : c.digit) sharing |= d >> i & 1 ? d : 0;
     linked[i] = r.peers[i] & sharing;
   }
   // Every part but the largest is counted first; the largest, counted last with the product of
   // the others as the weight of each of its solutions, is the one other threads may share.
   std::int64_t product = 1;
-  unsigned largest = 0;
-  for (unsigned left = (1u << n) - 1; left && product;) {
+  Cells largest = 0;
+  for (Cells left = all; left && product;) {
     // The cells linked to the first one left through peers that share a candidate.
-    unsigned part = left & -left, frontier = part;
+    Cells part = left & -left, frontier = part;
     while (frontier) {
-      const int j = __builtin_ctz(frontier);
+      const int j = __builtin_ctzll(frontier);
       frontier &= frontier - 1;
-      const unsigned more = linked[j] & left & ~part;
+      const Cells more = linked[j] & left & ~part;
       part |= more;
       frontier |= more;
     }
     left &= ~part;
-    if (__builtin_popcount(part) > __builtin_popcount(largest)) std::swap(part, largest);
+    if (__builtin_popcountll(part) > __builtin_popcountll(largest)) std::swap(part, largest);
     // A part counted up to the solutions wanted is enough: the others have one at least.
-    if (part) product *= CountResidualPart(r, r.cand, part, 1, false, Wanted());
+    if (part) product *= CountResidualPart(r, c, part, 1, false, Wanted());
   }
   if (product) {
     result_.SolutionCount +=
-        CountResidualPart(r, r.cand, largest, product, limits_.threads > 1, Wanted());
+        CountResidualPart(r, c, largest, product, limits_.threads > 1, Wanted());
     CheckLimit();
   }
 }
 
 // Solutions of the residual cells `left`, each of weight `weight`, branching on the cell with the
 // fewest candidates: the sum of the weights found here (shared ones are counted where they go),
-// which stops growing once it reaches `wanted`.
+// which stops growing once it reaches `wanted`. Only the cells of `left` count in c.
 template <class Engine>
-inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const std::uint16_t* cand,
-                                                      unsigned left, std::int64_t weight,
-                                                      bool shared, std::int64_t wanted) {
-  // Cells left with one candidate take it here, without a branch.
-  std::uint16_t placed[kResidualCells];
-  int i = 0;
+inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const ResidualCands& c,
+                                                      Cells left, std::int64_t weight, bool shared,
+                                                      std::int64_t wanted) {
+  ResidualCands now;
+  for (int d = 0; d < 9; ++d) now.digit[d] = c.digit[d] & left;
+  Cells twice, more;
+  // Cells left with one candidate take it here, without a branch, all of them at once.
   while (true) {
     if (!left) return weight;
+    Cells once = 0;
+    twice = more = 0;
+    for (const Cells d : now.digit) {
+      more |= twice & d;
+      twice |= once & d;
+      once |= d;
+    }
+    if (left & ~once) return 0;
+    const Cells singles = left & ~twice;
+    if (!singles) break;
+    for (Cells& d : now.digit) {
+      const Cells placed = singles & d;
+      Cells taken = 0;
+      for (Cells m = placed; m; m &= m - 1) taken |= r.peers[__builtin_ctzll(m)];
+      // One digit for two cells of a unit.
+      if (taken & placed) return 0;
+      d &= ~(taken | singles);
+    }
+    left &= ~singles;
+  }
+  // The first cell with two candidates, or else with the fewest.
+  int i = 0;
+  if (twice & ~more) {
+    i = __builtin_ctzll(twice & ~more);
+  } else {
     int fewest = 10;
-    for (unsigned m = left; m; m &= m - 1) {
-      const int j = __builtin_ctz(m);
-      const int k = kBits9[cand[j]];
+    for (Cells m = left; m; m &= m - 1) {
+      const int j = __builtin_ctzll(m);
+      int k = 0;
+      for (const Cells d : now.digit) k += static_cast<int>(d >> j & 1);
       if (k < fewest) {
         i = j;
         fewest = k;
-        if (k == 1) break;
       }
     }
-    left &= ~(1u << i);
-    if (fewest > 1) break;
-    if (!Narrow(r, cand, left, i, cand[i], placed)) return 0;
-    cand = placed;
   }
+  Remembered* slot = nullptr;
+  if (!shared && !remembered_.empty() && __builtin_popcountll(left) >= kRememberFrom) {
+    std::uint64_t h = 0;
+    for (const Cells d : now.digit) h = (h ^ d) * 0x9E3779B97F4A7C15ull;
+    slot = &remembered_[h >> (64 - kRememberedBits)];
+    if (slot->call == residualCall_ &&
+        __builtin_memcmp(slot->digit, now.digit, sizeof now.digit) == 0) {
+      return slot->count * weight;
+    }
+  }
+  unsigned digits = 0;
+  for (int d = 0; d < 9; ++d) digits |= static_cast<unsigned>(now.digit[d] >> i & 1) << d;
+  left &= ~(Cells{1} << i);
   std::int64_t total = 0;
   const std::size_t depth = residualFrames_.size();
-  if (shared) residualFrames_.push_back({&r, cand, left, i, cand[i], weight});
-  for (unsigned m = cand[i]; m; m &= m - 1) {
+  if (shared) residualFrames_.push_back({&r, &now, left, i, digits, weight});
+  for (unsigned m = digits; m; m &= m - 1) {
     if (shared) {
       // The digits go one by one for the same reason as the engine's children.
       m = residualFrames_[depth].pending;
@@ -110,29 +171,26 @@ inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const s
       if (pool_ && pool_->hungry.load(std::memory_order_relaxed) > 0) Share();
     }
     if (total >= wanted || !Poll()) break;
-    result_.Guesses += (m & -m) != (cand[i] & -cand[i]);
-    std::uint16_t next[kResidualCells];
-    if (Narrow(r, cand, left, i, m & -m, next)) {
-      total += CountResidualPart(r, next, left, weight, shared, wanted - total);
-    }
+    result_.Guesses += (m & -m) != (digits & -digits);
+    ResidualCands next;
+    Narrow(r, now, i, __builtin_ctz(m), next);
+    total += CountResidualPart(r, next, left, weight, shared, wanted - total);
   }
   if (shared) residualFrames_.pop_back();
+  if (slot && total < wanted && !result_.Stopped) {
+    __builtin_memcpy(slot->digit, now.digit, sizeof now.digit);
+    slot->call = residualCall_;
+    slot->count = total / weight;
+  }
   return total;
 }
 
-// The cells of `left` that share a unit with cell i lose digit bit; false when one runs out.
-// next may be cand itself.
+// Cell i takes digit d + 1: it leaves every digit, and its peers lose d.
 template <class Engine>
-inline bool Driver<Engine>::Narrow(const Residual& r, const std::uint16_t* cand, unsigned left,
-                                   int i, unsigned bit, std::uint16_t* next) {
-  if (next != cand) __builtin_memcpy(next, cand, sizeof(std::uint16_t) * kResidualCells);
-  bool alive = true;
-  for (unsigned p = r.peers[i] & left; p; p &= p - 1) {
-    const int j = __builtin_ctz(p);
-    next[j] = static_cast<std::uint16_t>(next[j] & ~bit);
-    alive &= next[j] != 0;
-  }
-  return alive;
+inline void Driver<Engine>::Narrow(const Residual& r, const ResidualCands& c, int i, int d,
+                                   ResidualCands& next) {
+  for (int e = 0; e < 9; ++e) next.digit[e] = c.digit[e] & ~(Cells{1} << i);
+  next.digit[d] &= ~r.peers[i];
 }
 
 }  // namespace SUDOKU_BUILD

@@ -120,7 +120,7 @@ class Driver {
       CheckLimit();
       return;
     }
-    if (Engine::OpenCount(s) <= kResidualCells) {
+    if (Engine::OpenCount(s) <= (Many() ? kResidualMany : kResidualFew)) {
       CountResidual(s);
       return;
     }
@@ -154,14 +154,26 @@ class Driver {
     frames_.pop_back();
   }
 
-  // The last few open cells, counted without the engine (count_residual.h).
-  static constexpr int kResidualCells = 24;
+  // The last few open cells, counted without the engine (count_residual.h): from kResidualFew
+  // open cells on, and from kResidualMany once a count alone has found two solutions, since in a
+  // puzzle of many solutions most branches end in one, and the engine's deductions seldom pay.
+  // Only a count alone may remember the counts of subtrees too: threads share out one fixed tree.
+  bool Many() const {
+    return limits_.threads == 1 && !limits_.sharedTree && result_.SolutionCount > 1;
+  }
+  static constexpr int kResidualCells = 64;
+  using Cells = std::uint64_t;  // a bit per residual cell
+  static constexpr int kResidualFew = 24;
+  static constexpr int kResidualMany = 48;
+  static constexpr int kRememberedBits = 10;
+  static constexpr int kRememberFrom = 4;
   struct Residual;
+  struct ResidualCands;
+  struct Remembered;
   void CountResidual(const State& s);
-  std::int64_t CountResidualPart(const Residual& r, const std::uint16_t* cand, unsigned left,
+  std::int64_t CountResidualPart(const Residual& r, const ResidualCands& c, Cells left,
                                  std::int64_t weight, bool shared, std::int64_t wanted);
-  static bool Narrow(const Residual& r, const std::uint16_t* cand, unsigned left, int i,
-                     unsigned bit, std::uint16_t* next);
+  static void Narrow(const Residual& r, const ResidualCands& c, int i, int d, ResidualCands& next);
 
   // The count shared out among threads (count_pool.h): nodes visited alone before they start.
   static constexpr std::uint64_t kShareAfter = 1 << 14;
@@ -192,6 +204,9 @@ class Driver {
   std::int64_t flushed_ = 0;     // solutions already in pool_->found
   std::vector<Frame> frames_;    // the branches under way, shallowest first
   std::vector<ResidualFrame> residualFrames_;
+  // Counts of residual subtrees met before, on one thread (count_residual.h).
+  std::vector<Remembered> remembered_;
+  std::uint64_t residualCall_ = 0;
 };
 
 }  // namespace SUDOKU_BUILD
