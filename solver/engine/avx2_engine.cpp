@@ -184,6 +184,10 @@ bool SweepBands(TAvx2State& s, int dirty) {
   Vec filtered[3] = {Triads(f[0]), Triads(f[1]), Triads(f[2])};
   Nine filtered9 = Triads(g);
   unsigned filter = static_cast<unsigned>(dirty) & 7;
+  // Bands changed since their singles were last looked for (at the start, the dirty ones: the
+  // others were still when their last sweep ended). Another band can have found no contradiction
+  // and no single since, but for column singles, which the other bands' columns make.
+  unsigned fresh = filter;
   bool changed = false;
   constexpr Nine kBandBits = {1, 2, 4, 0};
   while (true) {
@@ -218,6 +222,11 @@ bool SweepBands(TAvx2State& s, int dirty) {
     std::uint32_t twice[3];
 #pragma GCC unroll 3
     for (int b = 0; b < 3; ++b) {
+      if (!(fresh >> b & 1)) {
+        twice[b] = ~0u;
+        solved[b] = f[b] & alone & open[b];
+        continue;
+      }
       std::uint32_t once;
       CountLanes(f[b], once, twice[b]);
       const std::uint32_t nine = g[b];
@@ -232,27 +241,40 @@ bool SweepBands(TAvx2State& s, int dirty) {
     if (!Any(solved[0] | solved[1] | solved[2]) && ZeroLanes(solved9) == 7) break;
     changed = true;
     if (ZeroLanes(Twice(solved9)) != 7) return false;
-    Vec columns[3];
+    Vec columns[3] = {};
     std::uint32_t cells[3];
 #pragma GCC unroll 3
     for (int b = 0; b < 3; ++b) {
-      if (Any(Twice(solved[b]))) return false;
-      cells[b] = OrAll(solved[b]) | solved9[b];
+      // Most rounds solve cells in one or two bands: the others only lose columns.
+      cells[b] = solved9[b];
+      if (Any(solved[b])) {
+        if (Any(Twice(solved[b]))) return false;
+        cells[b] |= OrAll(solved[b]);
+        f[b] &= (~cells[b] | solved[b]) & ~(RowsAndBlocks(solved[b]) & ~solved[b]);
+        columns[b] = Unfold(Fold(solved[b]));
+      } else {
+        f[b] &= ~cells[b];
+      }
       open[b] &= ~cells[b];
-      f[b] &= (~cells[b] | solved[b]) & ~(RowsAndBlocks(solved[b]) & ~solved[b]);
-      columns[b] = Unfold(Fold(solved[b]));
     }
     g &= (~Nine{cells[0], cells[1], cells[2], 0} | solved9) & ~(RowsAndBlocks(solved9) & ~solved9);
     const Nine columns9 = Unfold(Fold(solved9));
-    g &= ~(Next(columns9) | After(columns9));
-    f[0] &= ~(columns[1] | columns[2]);
-    f[1] &= ~(columns[0] | columns[2]);
-    f[2] &= ~(columns[0] | columns[1]);
+    const Nine others9 = g & (Next(columns9) | After(columns9));
+    g ^= others9;
+    fresh = ~ZeroLanes(others9) & 7;
+    const Vec others[3] = {columns[1] | columns[2], columns[0] | columns[2],
+                           columns[0] | columns[1]};
+#pragma GCC unroll 3
+    for (int b = 0; b < 3; ++b) {
+      if (cells[b] || !_mm256_testz_si256(M(f[b]), M(others[b]))) fresh |= 1u << b;
+      f[b] &= ~others[b];
+    }
     const Nine now9 = Triads(g);
     filter = ~ZeroLanes(now9 ^ filtered9) & 7;
     filtered9 = now9;
 #pragma GCC unroll 3
     for (int b = 0; b < 3; ++b) {
+      if (!(fresh >> b & 1)) continue;
       const Vec now = Triads(f[b]);
       filter |= unsigned{Any(now ^ filtered[b])} << b;
       filtered[b] = now;
