@@ -111,6 +111,11 @@ inline std::uint32_t OrAll(Vec x) {
   return y[0];
 }
 
+// Whole rows and blocks (lane_rules.h), for digit 9 too.
+inline Split Whole(Split x, std::uint32_t unit) {
+  return {sudoku::engine::SUDOKU_BUILD::Whole(x.v, unit), (x.s & unit) != 0 ? unit : 0u};
+}
+
 // Digits 1-8 of each band in a vector, digit 9 beside them.
 struct alignas(32) TAvx2State {
   Vec places[3];          // [band]: lane d, the cells where digit d + 1 stands or may stand
@@ -160,6 +165,20 @@ struct Avx2Layout {
     _mm256_store_si256(reinterpret_cast<__m256i*>(out + 4), _mm256_permute2x128_si256(a, b, 0x31));
     out[8] = low.s | std::uint64_t{high.s} << 32;
   }
+
+  // Each digit's givens in band b: its 27 cells compared with each digit at once.
+  static Lanes Givens(const TBoard& board, int b) {
+    alignas(32) std::int8_t cells[32] = {};
+    __builtin_memcpy(cells, board.data() + 27 * b, 27);
+    const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells));
+    std::uint32_t digits[9];
+    for (int d = 0; d < 9; ++d) {
+      digits[d] = static_cast<std::uint32_t>(
+          _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(d + 1)))));
+    }
+    return FromArray(digits);
+  }
+  static std::uint32_t OrAll(Lanes x) { return sudoku::engine::SUDOKU_BUILD::OrAll(x.v) | x.s; }
 
   static constexpr int kSlots = 9;
   static Lanes FromArray(const std::uint32_t (&a)[kSlots]) {
