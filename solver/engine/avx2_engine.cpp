@@ -111,6 +111,40 @@ inline std::uint32_t OrAll(Vec x) {
   return y[0];
 }
 
+}  // namespace
+
+// The rules' masks from memory (kVectorMaskLanes), where GCC 12 takes them as operands: with
+// constants it sees, it rebuilds each from a general-purpose register at every use once the 16
+// registers run short, three instructions on the sweep's busiest port.
+inline int VectorMask(std::uint32_t c) {
+  for (int i = 0; i < kVectorMaskCount; ++i) {
+    if (band::kVectorMasks[i] == c) return i;
+  }
+  return -1;
+}
+template <>
+struct TMask<Vec> {
+  static Vec Of(std::uint32_t c) {
+    const int i = VectorMask(c);
+    if (i < 0) return Vec{} + c;
+    Vec v;
+    __builtin_memcpy(&v, &kVectorMaskLanes.rows[i], sizeof v);
+    return v;
+  }
+};
+template <>
+struct TMask<Nine> {
+  static Nine Of(std::uint32_t c) {
+    const int i = VectorMask(c);
+    if (i < 0) return Nine{} + c;
+    Nine v;
+    __builtin_memcpy(&v, &kVectorMaskLanes.rows[i], sizeof v);
+    return v;
+  }
+};
+
+namespace {
+
 // Whole rows and blocks (lane_rules.h), for digit 9 too.
 inline Split Whole(Split x, std::uint32_t unit) {
   return {sudoku::engine::SUDOKU_BUILD::Whole(x.v, unit), (x.s & unit) != 0 ? unit : 0u};
@@ -232,11 +266,11 @@ bool SweepBands(TAvx2State& s, int dirty) {
     filter = 0;
     const Vec many = FoldTwice(f[0]) | FoldTwice(f[1]) | FoldTwice(f[2]) |
                      Majority(Fold(f[0]), Fold(f[1]), Fold(f[2]));
-    const Vec alone = Unfold(~many & 0x1FFu);
+    const Vec alone = Unfold(~many & Mask<Vec>(0x1FF));
     const Nine folded9 = Fold(g), twice9 = FoldTwice(g);
     const Nine many9 =
         twice9 | Next(twice9) | After(twice9) | Majority(folded9, Next(folded9), After(folded9));
-    const Nine alone9 = Unfold(~many9 & 0x1FFu);
+    const Nine alone9 = Unfold(~many9 & Mask<Nine>(0x1FF));
     Vec solved[3];
     std::uint32_t twice[3];
 #pragma GCC unroll 3
