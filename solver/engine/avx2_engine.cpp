@@ -112,6 +112,45 @@ inline std::uint32_t OrAll(Vec x) {
   return y[0];
 }
 
+}  // namespace
+
+// The rules' masks from memory (kVectorMaskLanes), where GCC 12 takes them as operands: with
+// constants it sees, it rebuilds each from a general-purpose register at every use once the 16
+// registers run short, three instructions on the sweep's busiest port.
+inline int VectorMask(std::uint32_t c) {
+  for (int i = 0; i < kVectorMaskCount; ++i) {
+    if (band::kVectorMasks[i] == c) return i;
+  }
+  return -1;
+}
+template <>
+struct TMask<Vec> {
+  static Vec Of(std::uint32_t c) {
+    const int i = VectorMask(c);
+    if (i < 0) return Vec{} + c;
+    Vec v;
+    __builtin_memcpy(&v, &kVectorMaskLanes.rows[i], sizeof v);
+    return v;
+  }
+};
+template <>
+struct TMask<Nine> {
+  static Nine Of(std::uint32_t c) {
+    const int i = VectorMask(c);
+    if (i < 0) return Nine{} + c;
+    Nine v;
+    __builtin_memcpy(&v, &kVectorMaskLanes.rows[i], sizeof v);
+    return v;
+  }
+};
+
+namespace {
+
+// Whole rows and blocks (lane_rules.h), for digit 9 too.
+inline Split Whole(Split x, std::uint32_t unit) {
+  return {sudoku::engine::SUDOKU_BUILD::Whole(x.v, unit), (x.s & unit) != 0 ? unit : 0u};
+}
+
 // Digits 1-8 of each band in a vector, digit 9 beside them.
 struct alignas(32) TAvx2State {
   Vec places[3];          // [band]: lane d, the cells where digit d + 1 stands or may stand
@@ -162,6 +201,20 @@ struct Avx2Layout {
     out[8] = low.s | std::uint64_t{high.s} << 32;
   }
 
+  // Each digit's givens in band b: its 27 cells compared with each digit at once.
+  static Lanes Givens(const TBoard& board, int b) {
+    alignas(32) std::int8_t cells[32] = {};
+    __builtin_memcpy(cells, board.data() + 27 * b, 27);
+    const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells));
+    std::uint32_t digits[9];
+    for (int d = 0; d < 9; ++d) {
+      digits[d] = static_cast<std::uint32_t>(
+          _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(d + 1)))));
+    }
+    return FromArray(digits);
+  }
+  static std::uint32_t OrAll(Lanes x) { return sudoku::engine::SUDOKU_BUILD::OrAll(x.v) | x.s; }
+
   static constexpr int kSlots = 9;
   static Lanes FromArray(const std::uint32_t (&a)[kSlots]) {
     Lanes x;
@@ -185,6 +238,10 @@ bool SweepBands(TAvx2State& s, int dirty) {
   Vec filtered[3] = {Triads(f[0]), Triads(f[1]), Triads(f[2])};
   Nine filtered9 = Triads(g);
   unsigned filter = static_cast<unsigned>(dirty) & 7;
+  // Bands changed since their singles were last looked for (at the start, the dirty ones: the
+  // others were still when their last sweep ended). Another band can have found no contradiction
+  // and no single since, but for column singles, which the other bands' columns make.
+  unsigned fresh = filter;
   bool changed = false;
   constexpr Nine kBandBits = {1, 2, 4, 0};
   while (true) {
@@ -210,15 +267,20 @@ bool SweepBands(TAvx2State& s, int dirty) {
     filter = 0;
     const Vec many = FoldTwice(f[0]) | FoldTwice(f[1]) | FoldTwice(f[2]) |
                      Majority(Fold(f[0]), Fold(f[1]), Fold(f[2]));
-    const Vec alone = Unfold(~many & 0x1FFu);
+    const Vec alone = Unfold(~many & Mask<Vec>(0x1FF));
     const Nine folded9 = Fold(g), twice9 = FoldTwice(g);
     const Nine many9 =
         twice9 | Next(twice9) | After(twice9) | Majority(folded9, Next(folded9), After(folded9));
-    const Nine alone9 = Unfold(~many9 & 0x1FFu);
+    const Nine alone9 = Unfold(~many9 & Mask<Nine>(0x1FF));
     Vec solved[3];
     std::uint32_t twice[3];
 #pragma GCC unroll 3
     for (int b = 0; b < 3; ++b) {
+      if (!(fresh >> b & 1)) {
+        twice[b] = ~0u;
+        solved[b] = f[b] & alone & open[b];
+        continue;
+      }
       std::uint32_t once;
       CountLanes(f[b], once, twice[b]);
       const std::uint32_t nine = g[b];
@@ -233,27 +295,40 @@ bool SweepBands(TAvx2State& s, int dirty) {
     if (!Any(solved[0] | solved[1] | solved[2]) && ZeroLanes(solved9) == 7) break;
     changed = true;
     if (ZeroLanes(Twice(solved9)) != 7) return false;
-    Vec columns[3];
+    Vec columns[3] = {};
     std::uint32_t cells[3];
 #pragma GCC unroll 3
     for (int b = 0; b < 3; ++b) {
-      if (Any(Twice(solved[b]))) return false;
-      cells[b] = OrAll(solved[b]) | solved9[b];
+      // Most rounds solve cells in one or two bands: the others only lose columns.
+      cells[b] = solved9[b];
+      if (Any(solved[b])) {
+        if (Any(Twice(solved[b]))) return false;
+        cells[b] |= OrAll(solved[b]);
+        f[b] &= (~cells[b] | solved[b]) & ~(RowsAndBlocks(solved[b]) & ~solved[b]);
+        columns[b] = Unfold(Fold(solved[b]));
+      } else {
+        f[b] &= ~cells[b];
+      }
       open[b] &= ~cells[b];
-      f[b] &= (~cells[b] | solved[b]) & ~(RowsAndBlocks(solved[b]) & ~solved[b]);
-      columns[b] = Unfold(Fold(solved[b]));
     }
     g &= (~Nine{cells[0], cells[1], cells[2], 0} | solved9) & ~(RowsAndBlocks(solved9) & ~solved9);
     const Nine columns9 = Unfold(Fold(solved9));
-    g &= ~(Next(columns9) | After(columns9));
-    f[0] &= ~(columns[1] | columns[2]);
-    f[1] &= ~(columns[0] | columns[2]);
-    f[2] &= ~(columns[0] | columns[1]);
+    const Nine others9 = g & (Next(columns9) | After(columns9));
+    g ^= others9;
+    fresh = ~ZeroLanes(others9) & 7;
+    const Vec others[3] = {columns[1] | columns[2], columns[0] | columns[2],
+                           columns[0] | columns[1]};
+#pragma GCC unroll 3
+    for (int b = 0; b < 3; ++b) {
+      if (cells[b] || !_mm256_testz_si256(M(f[b]), M(others[b]))) fresh |= 1u << b;
+      f[b] &= ~others[b];
+    }
     const Nine now9 = Triads(g);
     filter = ~ZeroLanes(now9 ^ filtered9) & 7;
     filtered9 = now9;
 #pragma GCC unroll 3
     for (int b = 0; b < 3; ++b) {
+      if (!(fresh >> b & 1)) continue;
       const Vec now = Triads(f[b]);
       filter |= unsigned{Any(now ^ filtered[b])} << b;
       filtered[b] = now;

@@ -56,6 +56,14 @@ void BranchCells(const TBranch& branch, int i, std::uint32_t (&keep)[3]) {
   }
 }
 
+const TMaskTable kVectorMaskLanes = [] {
+  TMaskTable table{};
+  for (int i = 0; i < kVectorMaskCount; ++i) {
+    for (auto& lane : table.rows[i].lanes) lane = band::kVectorMasks[i];
+  }
+  return table;
+}();
+
 void TriadCells(bool column, int b, int p, bool drop, std::uint32_t (&clear)[3]) {
   const std::uint32_t triad = column ? band::ColumnOf(p) : 7u << p;
   if (drop) {

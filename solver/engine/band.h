@@ -57,6 +57,18 @@ void BranchCells(const TBranch& branch, int i, std::uint32_t (&keep)[3]);
 // block when the triad is certain for it, or the triad itself when three other digits are (drop).
 void TriadCells(bool column, int b, int p, bool drop, std::uint32_t (&clear)[3]);
 
+// The masks of the AVX2 build's rules (band::kVectorMasks), each in the eight lanes of a 256-bit
+// vector, in memory that build cannot see into: there GCC 12 takes each as an operand of the
+// instruction instead of rebuilding it from a general-purpose register at every use.
+inline constexpr int kVectorMaskCount = 12;
+struct alignas(32) TMaskLanes {
+  std::uint32_t lanes[8];
+};
+struct TMaskTable {
+  TMaskLanes rows[kVectorMaskCount];
+};
+extern const TMaskTable kVectorMaskLanes;
+
 // Inline code, in the namespace of the build that includes it (see build.h).
 namespace SUDOKU_BUILD {
 
@@ -129,6 +141,14 @@ constexpr Tables MakeTables() {
 }
 
 inline constexpr Tables kTables = MakeTables();
+
+// The masks that kVectorMaskLanes holds, in its order: the first row (a fold's columns), the
+// triads' first cells, the first column, the block columns that NextBlock and BlockAfter keep, the
+// other rows, the blocks, and 1.
+inline constexpr std::uint32_t kVectorMasks[] = {0x1FF,     0x1249249, 0x40201,   0x241209,
+                                                 0x1008040, 0x1209048, 0x3FE00,   0x7FC0000,
+                                                 0x1C0E07,  0xE07038,  0x70381C0, 1};
+static_assert(sizeof kVectorMasks / sizeof kVectorMasks[0] == kVectorMaskCount);
 
 }  // namespace band
 

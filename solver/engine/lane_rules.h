@@ -29,6 +29,8 @@
 //   L::Givens(board, b)      the cells of band b where each digit is given (Start then sets up
 //                            all givens at once, and needs L::OrAll)
 //   L::WithLane(x, d, v)     x with digit d + 1's lane set to v (in place of L::FromArray)
+// and TMask<V>::Of(c), the masks of the bit rules as vectors V it loads from memory, where the
+// compiler would rebuild them from scalars at every use.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +53,17 @@ inline constexpr std::uint32_t kBlock0 = kFirstColumn, kBlock1 = kBlock0 << 3,
 
 // The rules below hold lane by lane: V is any of a build's vectors of 32-bit bitboards.
 
+// A mask as the rules take it: the scalar, which each operation spreads over the lanes, unless the
+// layout gives its vectors their masks from memory (TMask<V>::Of; the AVX2 build does).
+template <class V>
+struct TMask {
+  static std::uint32_t Of(std::uint32_t c) { return c; }
+};
+template <class V>
+inline auto Mask(std::uint32_t c) {
+  return TMask<V>::Of(c);
+}
+
 template <class V>
 inline V Majority(V a, V b, V c) {
   return (a & b) | (c & (a | b));
@@ -59,11 +72,11 @@ inline V Majority(V a, V b, V c) {
 // Columns of a band where the digit may stand (bit c), and where it has two or more cells.
 template <class V>
 inline V Fold(V f) {
-  return (f | f >> 9 | f >> 18) & 0x1FFu;
+  return (f | f >> 9 | f >> 18) & Mask<V>(0x1FF);
 }
 template <class V>
 inline V FoldTwice(V f) {
-  return Majority(f, f >> 9, f >> 18) & 0x1FFu;
+  return Majority(f, f >> 9, f >> 18) & Mask<V>(0x1FF);
 }
 template <class V>
 inline V Unfold(V columns) {
@@ -73,23 +86,23 @@ inline V Unfold(V columns) {
 // The triads in play, each at its first cell.
 template <class V>
 inline V Triads(V f) {
-  return (f | f >> 1 | f >> 2) & kTriadStarts;
+  return (f | f >> 1 | f >> 2) & Mask<V>(kTriadStarts);
 }
 
 // Triads (at their first cells) that some row-to-block permutation uses: triad (r, k) stays when
 // the other two rows can take the other two blocks.
 template <class V>
 inline V NextBlock(V x) {
-  return (x >> 3 & (kBlock0 | kBlock1)) | (x << 6 & kBlock2);
+  return (x >> 3 & Mask<V>(kBlock0 | kBlock1)) | (x << 6 & Mask<V>(kBlock2));
 }
 template <class V>
 inline V BlockAfter(V x) {
-  return (x >> 6 & kBlock0) | (x << 3 & (kBlock1 | kBlock2));
+  return (x >> 6 & Mask<V>(kBlock0)) | (x << 3 & Mask<V>(kBlock1 | kBlock2));
 }
 template <class V>
 inline V Permutable(V t) {
-  const V r1 = (t >> 9 | t << 18) & kTriadStarts;  // row r + 1 at row r
-  const V r2 = (t >> 18 | t << 9) & kTriadStarts;
+  const V r1 = (t >> 9 | t << 18) & Mask<V>(kTriadStarts);  // row r + 1 at row r
+  const V r2 = (t >> 18 | t << 9) & Mask<V>(kTriadStarts);
   return t & ((NextBlock(r1) & BlockAfter(r2)) | (BlockAfter(r1) & NextBlock(r2)));
 }
 
@@ -115,9 +128,9 @@ inline V StackPermutable(V v) {
 // Cells in rows of f with exactly one cell: rows with one triad, of one cell.
 template <class V>
 inline V RowSingles(V f, V triads) {
-  const V full = Majority(f, f >> 1, f >> 2) & kTriadStarts;  // triads with two cells or more
+  const V full = Majority(f, f >> 1, f >> 2) & Mask<V>(kTriadStarts);  // with two cells or more
   const V many = Majority(triads, triads >> 3, triads >> 6) | full | full >> 3 | full >> 6;
-  const V single = ~many & kFirstColumn;
+  const V single = ~many & Mask<V>(kFirstColumn);
   return f & ((single << 9) - single);
 }
 
@@ -126,7 +139,8 @@ inline constexpr std::uint32_t kRow0 = 0x1FF, kRow1 = kRow0 << 9, kRow2 = kRow0 
 inline constexpr std::uint32_t kBox0 = 0x1C0E07, kBox1 = kBox0 << 3, kBox2 = kBox0 << 6;
 template <class V>
 inline V Whole(V x, std::uint32_t unit) {
-  return reinterpret_cast<V>((x & unit) != 0) & unit;
+  const auto mask = Mask<V>(unit);
+  return reinterpret_cast<V>((x & mask) != 0) & mask;
 }
 template <class V>
 inline V RowsAndBlocks(V x) {
@@ -137,8 +151,8 @@ inline V RowsAndBlocks(V x) {
 // Bits of x that share a row or block with a lower bit of x.
 template <class V>
 inline V Repeated(V x, std::uint32_t unit) {
-  const V y = x & unit;
-  return y & (y - 1u);
+  const V y = x & Mask<V>(unit);
+  return y & (y - Mask<V>(1));
 }
 template <class V>
 inline V Twice(V x) {
