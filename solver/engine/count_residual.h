@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "solver/engine/build.h"
@@ -40,12 +41,25 @@ struct Driver<Engine>::Remembered {
   std::int64_t count;
 };
 
+// The slots stay with the thread from one search to the next, so that a search of a few
+// microseconds does not clear them first; calls go on counting up, so old slots never match.
+template <class Engine>
+struct Driver<Engine>::Remembrances {
+  Remembered slots[std::size_t{1} << kRememberedBits] = {};
+  std::uint64_t calls = 0;
+};
+
+template <class Engine>
+inline typename Driver<Engine>::Remembrances& Driver<Engine>::Remembrance() {
+  thread_local std::unique_ptr<Remembrances> ofThread;
+  if (!ofThread) ofThread = std::make_unique<Remembrances>();
+  return *ofThread;
+}
+
 template <class Engine>
 inline void Driver<Engine>::CountResidual(const State& s) {
-  ++residualCall_;
-  if (remembered_.empty() && Many()) {
-    remembered_.resize(std::size_t{1} << kRememberedBits);
-  }
+  if (!remembered_ && Many()) remembered_ = &Remembrance();
+  if (remembered_) residualCall_ = ++remembered_->calls;
   Residual r;
   ResidualCands c{};
   Cells units[27] = {};
@@ -147,10 +161,10 @@ inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const R
     }
   }
   Remembered* slot = nullptr;
-  if (!shared && !remembered_.empty() && __builtin_popcountll(left) >= kRememberFrom) {
+  if (!shared && remembered_ && __builtin_popcountll(left) >= kRememberFrom) {
     std::uint64_t h = 0;
     for (const Cells d : now.digit) h = (h ^ d) * 0x9E3779B97F4A7C15ull;
-    slot = &remembered_[h >> (64 - kRememberedBits)];
+    slot = &remembered_->slots[h >> (64 - kRememberedBits)];
     if (slot->call == residualCall_ &&
         __builtin_memcmp(slot->digit, now.digit, sizeof now.digit) == 0) {
       return slot->count * weight;

@@ -170,6 +170,8 @@ class Driver {
   struct Residual;
   struct ResidualCands;
   struct Remembered;
+  struct Remembrances;
+  static Remembrances& Remembrance();
   void CountResidual(const State& s);
   std::int64_t CountResidualPart(const Residual& r, const ResidualCands& c, Cells left,
                                  std::int64_t weight, bool shared, std::int64_t wanted);
@@ -205,7 +207,7 @@ class Driver {
   std::vector<Frame> frames_;    // the branches under way, shallowest first
   std::vector<ResidualFrame> residualFrames_;
   // Counts of residual subtrees met before, on one thread (count_residual.h).
-  std::vector<Remembered> remembered_;
+  Remembrances* remembered_ = nullptr;
   std::uint64_t residualCall_ = 0;
 };
 
