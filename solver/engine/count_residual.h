@@ -134,14 +134,22 @@ inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const R
     if (left & ~once) return 0;
     const Cells singles = left & ~twice;
     if (!singles) break;
-    for (Cells& d : now.digit) {
-      const Cells placed = singles & d;
-      Cells taken = 0;
-      for (Cells m = placed; m; m &= m - 1) taken |= r.peers[__builtin_ctzll(m)];
-      // One digit for two cells of a unit.
-      if (taken & placed) return 0;
-      d &= ~(taken | singles);
+    // Each single's digit, a bit of its number in each mask.
+    const Cells* d = now.digit;
+    const Cells bit0 = d[1] | d[3] | d[5] | d[7], bit1 = d[2] | d[3] | d[6] | d[7],
+                bit2 = d[4] | d[5] | d[6] | d[7], bit3 = d[8];
+    for (Cells m = singles; m; m &= m - 1) {
+      const int j = __builtin_ctzll(m);
+      const auto at =
+          static_cast<unsigned>(bit0 >> j & 1) | static_cast<unsigned>(bit1 >> j & 1) << 1 |
+          static_cast<unsigned>(bit2 >> j & 1) << 2 | static_cast<unsigned>(bit3 >> j & 1) << 3;
+      now.digit[at] &= ~r.peers[j];
     }
+    Cells kept = 0;
+    for (const Cells digit : now.digit) kept |= digit;
+    // One digit for two cells of a unit: each took it from the other.
+    if (singles & ~kept) return 0;
+    for (Cells& digit : now.digit) digit &= ~singles;
     left &= ~singles;
   }
   // The first cell with two candidates, or else with the fewest.
