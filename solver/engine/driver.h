@@ -161,11 +161,12 @@ class Driver {
   bool Many() const {
     return limits_.threads == 1 && !limits_.sharedTree && result_.SolutionCount > 1;
   }
-  static constexpr int kResidualCells = 64;
-  using Cells = std::uint64_t;  // a bit per residual cell
+  static constexpr int kResidualCells = 64;  // the most that Cells holds
+  using Cells = std::uint64_t;               // a bit per residual cell
   static constexpr int kResidualFew = 24;
   static constexpr int kResidualMany = 48;
-  static constexpr int kRememberedBits = 10;
+  static constexpr int kRememberedBits = 10;  // 1 024 slots of 88 bytes
+  // Smaller subtrees cost less to count again than to look up.
   static constexpr int kRememberFrom = 4;
   struct Residual;
   struct ResidualCands;
