@@ -297,7 +297,7 @@ TEST(CliAbuse, InterruptDuringASearchEndsTheReportAndTheProgram) {
       TChild child(kProgram, args);
       child.Write(kEmpty + "\n" + kRowOneEmptied + "\n");
       if (c.outputBlocked) {
-        ASSERT_TRUE(child.WaitUntilBlocked(kHang));
+        ASSERT_TRUE(child.WaitUntilOutputBlocked(kHang));
       } else if (c.maxPrinted >= 0) {
         // The printed blocks wait in the output buffer while the search counts on; a fifth of a
         // second of work is far past them.
@@ -317,11 +317,11 @@ TEST(CliAbuse, InterruptDuringASearchEndsTheReportAndTheProgram) {
 TEST(CliAbuse, SecondInterruptEndsAProgramStuckOnItsOutput) {
   TChild child(kProgram, {});
   child.Write(kEmpty + "\n");
-  ASSERT_TRUE(child.WaitUntilBlocked(kHang));
+  ASSERT_TRUE(child.WaitUntilOutputBlocked(kHang));
   child.Signal(SIGINT);
   // Signals do not queue: the second must come after the first has been taken.
   ASSERT_TRUE(child.WaitUntilTaken(SIGINT, kHang));
-  ASSERT_TRUE(child.WaitUntilBlocked(kHang));
+  ASSERT_TRUE(child.WaitUntilOutputBlocked(kHang));
   child.Signal(SIGINT);
   const auto exit = child.Wait(kHang);
   EXPECT_EQ(exit.signal, SIGINT);

@@ -209,7 +209,7 @@ TEST(SudokuReportJobs, MemoryStaysBoundedWhenTheOutputWaits) {
   options.stdinPath = TempFile("long.txt", input);
   TChild child(kProgram, {"--jobs", "4"}, options);
   ASSERT_TRUE(child.ReadUntil("ΛΥΣΗ 3 :", kHang));
-  ASSERT_TRUE(child.WaitUntilBlocked(kHang));
+  ASSERT_TRUE(child.WaitUntilOutputBlocked(kHang));
   const long peakKb = child.Status("VmHWM:");
   // Far above what it takes (about 20 MB; more under the sanitizers), far below what it would.
   EXPECT_GT(peakKb, 0);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -262,6 +263,21 @@ bool TChild::WaitUntilBlocked(std::chrono::milliseconds timeout) {
       timeout);
 }
 
+bool TChild::WaitUntilOutputBlocked(std::chrono::milliseconds timeout) {
+  const int capacity = fcntl(outFd_, F_GETPIPE_SZ);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !WaitUntilBlocked(left)) return false;
+    int waiting = 0;
+    if (capacity > 0 && ioctl(outFd_, FIONREAD, &waiting) == 0 && waiting >= capacity / 2) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 long TChild::Status(std::string_view field) const {
   std::istringstream status(ReadAll("/proc/" + std::to_string(pid_) + "/status"));
   for (std::string line; std::getline(status, line);) {
@@ -272,15 +288,31 @@ long TChild::Status(std::string_view field) const {
 
 bool TChild::WaitUntilBusy(std::chrono::milliseconds cpu, std::chrono::milliseconds timeout) {
   const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  // utime and stime, fields 14 and 15 of the whole line.
+  const auto ticks = [this] {
+    const auto fields = StatFields(pid_);
+    return fields.size() < 13 ? -1 : std::stol(fields[11]) + std::stol(fields[12]);
+  };
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  // Start-up, slow under the sanitizers, is over once the input written so far has been read.
+  long from = 0;
+  if (inFd_ >= 0) {
+    const bool read = PollUntil(
+        [&] {
+          int waiting = 0;
+          return ioctl(inFd_, FIONREAD, &waiting) == 0 && waiting == 0;
+        },
+        timeout);
+    if (!read || (from = ticks()) < 0) return false;
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
   return PollUntil(
       [&] {
-        // utime and stime, fields 14 and 15 of the whole line.
-        const auto fields = StatFields(pid_);
-        if (fields.size() < 13) return false;
-        const long ticks = std::stol(fields[11]) + std::stol(fields[12]);
-        return ticks * 1000 >= cpu.count() * ticksPerSecond;
+        const long now = ticks();
+        return now >= 0 && (now - from) * 1000 >= cpu.count() * ticksPerSecond;
       },
-      timeout);
+      left);
 }
 
 bool TChild::WaitUntilThreadsBusy(int threads, std::chrono::milliseconds cpu,

@@ -84,9 +84,14 @@ class TChild {
   // True once every thread of the child sleeps (in a blocked read or write, or waiting for
   // another thread), by /proc.
   bool WaitUntilBlocked(std::chrono::milliseconds timeout);
+  // True once every thread sleeps and the output pipe, which nobody reads, is at least half
+  // full: a child stuck on its output. Every thread may also sleep for a moment before the
+  // first write, while the workers start.
+  bool WaitUntilOutputBlocked(std::chrono::milliseconds timeout);
   // The number a field of /proc/PID/status starts with ("VmHWM:" in kB); -1 if none.
   long Status(std::string_view field) const;
-  // True once the child has used that much processor time, by /proc.
+  // True once the child has used that much processor time, by /proc; while its input is a pipe
+  // still open, counted from when it has read what was written there.
   bool WaitUntilBusy(std::chrono::milliseconds cpu, std::chrono::milliseconds timeout);
   // True once that many threads besides the main one have each used that much processor time:
   // the thread count alone cannot tell workers about to start a search from those searching.
