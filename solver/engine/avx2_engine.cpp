@@ -123,25 +123,21 @@ inline int VectorMask(std::uint32_t c) {
   }
   return -1;
 }
+template <class V>
+inline V LoadedMask(std::uint32_t c) {
+  const int i = VectorMask(c);
+  if (i < 0) return V{} + c;
+  V v;
+  __builtin_memcpy(&v, &kVectorMaskLanes.rows[i], sizeof v);
+  return v;
+}
 template <>
 struct TMask<Vec> {
-  static Vec Of(std::uint32_t c) {
-    const int i = VectorMask(c);
-    if (i < 0) return Vec{} + c;
-    Vec v;
-    __builtin_memcpy(&v, &kVectorMaskLanes.rows[i], sizeof v);
-    return v;
-  }
+  static Vec Of(std::uint32_t c) { return LoadedMask<Vec>(c); }
 };
 template <>
 struct TMask<Nine> {
-  static Nine Of(std::uint32_t c) {
-    const int i = VectorMask(c);
-    if (i < 0) return Nine{} + c;
-    Nine v;
-    __builtin_memcpy(&v, &kVectorMaskLanes.rows[i], sizeof v);
-    return v;
-  }
+  static Nine Of(std::uint32_t c) { return LoadedMask<Nine>(c); }
 };
 
 namespace {
