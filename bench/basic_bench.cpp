@@ -11,12 +11,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "reference/puzzle_text.h"
 #include "solver/basic.h"
+#include "solver/search_engines.h"
 
 namespace sudoku {
 namespace {
@@ -72,7 +75,8 @@ int RunCarried(TBasicState& state) {
   return passes;
 }
 
-void Run(benchmark::State& bench, const std::vector<Grid>& grids, int (*run)(TBasicState&)) {
+void Run(benchmark::State& bench, const std::vector<Grid>& grids,
+         const std::function<int(TBasicState&)>& run) {
   std::int64_t passes = 0;
   std::int64_t filled = 0;
   for (auto _ : bench) {
@@ -116,18 +120,24 @@ int main(int argc, char** argv) {
        {"17-clue", "magictour-top1465", "forum-hardest-1106", "serg-many-solutions", "top95"}) {
     sets.emplace_back(name, sudoku::ReadSet(data + "/" + name + ".txt", most));
   }
-  using Runner = int (*)(sudoku::TBasicState&);
-  const std::pair<const char*, Runner> runners[] = {
+  using Runner = std::function<int(sudoku::TBasicState&)>;
+  static std::vector<std::pair<std::string, Runner>> runners = {
       {"literal", &sudoku::RunPasses<&sudoku::BasicPass>},
       {"on_values", &sudoku::RunPasses<&sudoku::BasicPassOnValues>},
       {"carried", &sudoku::RunCarried},
   };
+  for (const sudoku::TBasicBuild& build : sudoku::BasicBuilds()) {
+    runners.emplace_back("build/" + std::string(build.name), [passes = build.passes](auto& state) {
+      return passes(state, nullptr, std::numeric_limits<int>::max());
+    });
+  }
   for (const auto& [name, grids] : sets) {
     if (grids.empty()) continue;
     for (const auto& [way, run] : runners) {
-      benchmark::RegisterBenchmark(
-          (std::string("basic/") + way + "/" + name).c_str(),
-          [&grids = grids, run = run](benchmark::State& bench) { sudoku::Run(bench, grids, run); });
+      benchmark::RegisterBenchmark((std::string("basic/") + way + "/" + name).c_str(),
+                                   [&grids = grids, &run = run](benchmark::State& bench) {
+                                     sudoku::Run(bench, grids, run);
+                                   });
     }
   }
   benchmark::RunSpecifiedBenchmarks();

@@ -82,10 +82,7 @@ std::int32_t RunBasicTechnique(const TCellValues& values, const TRunOptions& opt
   StepPrinter printer(s);
   s.BasicDone = 0;
   // Only the values and counters are read here, so the passes need not keep the grid's flags.
-  TBasicBoards boards(s);
-  do {
-    boards.Pass(s.options.showBasicSteps ? &printer : nullptr);
-  } while (s.BasicDone == 0);
+  BasicTechnique(s, s.options.showBasicSteps ? &printer : nullptr);
   s.report.Add(texts::kSeparator);
   PrintGrid(s);
   s.report.Add(texts::kSeparator);

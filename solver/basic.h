@@ -64,6 +64,11 @@ class TBasicBoards {
   std::int8_t blockCell_[81] = {};
 };
 
+// BasicPassOnValues pass after pass until one sets BasicDone, in the build that EnhancedSearch
+// runs (SearchBuild()): every build leaves the same values and counters and places the same digits
+// in the same order. What the solve run runs.
+void BasicTechnique(TBasicState& state, TPlacementListener* listener);
+
 // Sum of the 81 candidate counts as the last pass left them.
 int CandidateTotal(const TWorkGrid& grid);
 

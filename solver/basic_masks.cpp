@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "solver/basic.h"
+#include "solver/engine/searches.h"
 
 namespace sudoku {
 namespace {
@@ -321,4 +322,19 @@ void BasicPassOnValues(TBasicState& state, TPlacementListener* listener) {
   TBasicBoards(state).Pass(listener);
 }
 
+// The portable build's passes: the vector passes of the wide builds would take four SSE2
+// registers for each of theirs here.
+namespace engine::portable {
+
+int BasicPasses(TBasicState& state, TPlacementListener* listener, int most) {
+  TBasicBoards boards(state);
+  int passes = 0;
+  do {
+    boards.Pass(listener);
+    ++passes;
+  } while (state.BasicDone == 0 && passes < most);
+  return passes;
+}
+
+}  // namespace engine::portable
 }  // namespace sudoku

@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "solver/basic.h"
 #include "solver/engine/cell_engine.h"
 #include "solver/engine/driver.h"
 #include "solver/engine/searches.h"
@@ -16,6 +18,7 @@ namespace sudoku {
 namespace {
 
 using PlainSearchFn = TSearchResult (*)(const TBoard&, TSolutionSink&, const TSearchLimits&);
+using BasicPassesFn = int (*)(TBasicState&, TPlacementListener*, int);
 
 // Givens that are digits 1..9, none repeated in a row, column or block. Without a branch per cell:
 // givens and empty cells come in no order a predictor learns, and this runs before every search.
@@ -45,11 +48,13 @@ struct TBuild {
   bool (*runs)();
   // Whether the board is one that search takes (IsPlain, or the build's own faster check).
   bool (*plain)(const TBoard&);
+  BasicPassesFn basic;
 };
 
 // The rows of builds.def, widest last.
-#define SUDOKU_BUILD_ROW(build, name, runs, check) \
-  {name, &engine::build::BandSearch, []() -> bool { return runs; }, SUDOKU_CHECK_##check(build)},
+#define SUDOKU_BUILD_ROW(build, name, runs, check)                                               \
+  {name, &engine::build::BandSearch, []() -> bool { return runs; }, SUDOKU_CHECK_##check(build), \
+   &engine::build::BasicPasses},
 #define SUDOKU_CHECK_IsPlain(build) &IsPlain
 #define SUDOKU_CHECK_Plain(build) &engine::build::Plain
 constexpr TBuild kBuilds[] = {
@@ -98,6 +103,8 @@ void AddBuilds(std::vector<TSearchEngine>& engines, std::index_sequence<k...>) {
   ((kBuilds[k].runs() ? engines.push_back({kBuilds[k].name, &WithBuild<k>}) : void()), ...);
 }
 
+constexpr int kEveryPass = std::numeric_limits<int>::max();
+
 }  // namespace
 
 TSearchResult EnhancedSearch(const TBoard& board, TSolutionSink& sink,
@@ -109,6 +116,21 @@ TSearchResult EnhancedSearch(const TBoard& board, TSolutionSink& sink,
 
 std::string_view SearchBuild() {
   return Chosen().name;
+}
+
+void BasicTechnique(TBasicState& state, TPlacementListener* listener) {
+  Chosen().basic(state, listener, kEveryPass);
+}
+
+std::span<const TBasicBuild> BasicBuilds() {
+  static const std::vector<TBasicBuild> builds = [] {
+    std::vector<TBasicBuild> all;
+    for (const TBuild& build : kBuilds) {
+      if (build.runs()) all.push_back({build.name, build.basic});
+    }
+    return all;
+  }();
+  return builds;
 }
 
 std::span<const TSearchEngine> SearchEngines() {

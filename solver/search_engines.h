@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "solver/basic.h"
 #include "solver/search.h"
 
 namespace sudoku {
@@ -18,6 +19,14 @@ struct TSearchEngine {
 // runs, by name ("portable", "x86-64-v3", "x86-64-v4"), on the boards EnhancedSearch gives it (the
 // others go to the cell engine); last the cell engine alone, on every board.
 std::span<const TSearchEngine> SearchEngines();
+
+// Each build's basic technique, by the same names: passes as BasicPassOnValues runs them, until
+// one sets BasicDone or `most` have run; each returns how many ran.
+struct TBasicBuild {
+  std::string_view name;
+  int (*passes)(TBasicState& state, TPlacementListener* listener, int most);
+};
+std::span<const TBasicBuild> BasicBuilds();
 
 // The build of the band engine that EnhancedSearch runs: the widest this processor runs, unless
 // the environment variable SUDOKU_ISA, read once, names another one it runs.

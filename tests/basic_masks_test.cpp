@@ -1,12 +1,15 @@
-// The pass on bit masks against the literal pass: every pass, whether built afresh from the values
-// or carried on from the pass before, on thousands of grids, must leave the same values and
-// counters and place the same digits in the same order.
+// The pass on bit masks against the literal pass: every pass, whether built afresh from the values,
+// carried on from the pass before, or run by each build's basic technique (a pass at a time, and
+// all passes at once), on thousands of grids, must leave the same values and counters and place
+// the same digits in the same order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "reference/puzzle_text.h"
 #include "solver/basic.h"
+#include "solver/search_engines.h"
 #include "tests/support/puzzles.h"
 
 namespace sudoku {
@@ -61,16 +65,18 @@ Grid GridOf(std::string_view puzzle) {
 
 // One way of running the passes on values, beside the literal pass.
 struct Contender {
-  Contender(const Grid& grid, const char* way) : state(StartState(grid)), seen(state), name(way) {}
+  Contender(const Grid& grid, std::string way)
+      : state(StartState(grid)), seen(state), name(std::move(way)) {}
   TBasicState state;
   Recorder seen;
-  const char* name;
+  std::string name;
 };
 
 // Whether the contender's state after a pass is the literal pass's; records a failure naming the
 // grid, the pass and the way at the first difference.
+// A contender run without a listener is held to the values and counters alone.
 bool SameAfterPass(const TBasicState& literal, const Recorder& literalSeen, const Contender& fast,
-                   const std::string& where) {
+                   const std::string& where, bool watched = true) {
   const TBasicState& masks = fast.state;
   const std::string what = where + " (" + fast.name + ")";
   bool same = true;
@@ -89,31 +95,59 @@ bool SameAfterPass(const TBasicState& literal, const Recorder& literalSeen, cons
   EXPECT_EQ(masks.FilledCount, literal.FilledCount) << what;
   EXPECT_EQ(masks.PrevCandidateTotal, literal.PrevCandidateTotal) << what;
   EXPECT_EQ(masks.BasicDone, literal.BasicDone) << what;
-  EXPECT_EQ(fast.seen.placements, literalSeen.placements) << what;
+  if (watched) {
+    EXPECT_EQ(fast.seen.placements, literalSeen.placements) << what;
+  }
   return same && masks.FilledCount == literal.FilledCount &&
          masks.PrevCandidateTotal == literal.PrevCandidateTotal &&
-         masks.BasicDone == literal.BasicDone && fast.seen.placements == literalSeen.placements;
+         masks.BasicDone == literal.BasicDone &&
+         (!watched || fast.seen.placements == literalSeen.placements);
 }
 
-// Runs the literal pass, the pass on values built afresh each time and the passes that carry
-// their boards from one to the next (as the solve run does) side by side until the literal one
-// stalls; stops at the first difference. Returns the number of passes.
+// Runs the literal pass, the pass on values built afresh each time, the passes that carry their
+// boards from one to the next and each build's passes one call a pass side by side until the
+// literal one stalls, then each build's passes all in one call, with a listener and without one (as
+// the solve run calls them without the step printout); stops at the first difference.
+// Returns the number of passes.
 int CompareAllPasses(const Grid& grid, const std::string& source) {
   TBasicState literal = StartState(grid);
   Recorder literalSeen(literal);
   Contender fresh(grid, "each pass afresh");
   Contender carried(grid, "carried from pass to pass");
   TBasicBoards boards(carried.state);
+  std::vector<std::unique_ptr<Contender>> builds;
+  for (const TBasicBuild& build : BasicBuilds()) {
+    builds.push_back(
+        std::make_unique<Contender>(grid, std::string(build.name) + ", a pass a call"));
+  }
+  const std::string text = source + " " + Text(grid);
   for (int pass = 1; pass <= 100; ++pass) {
     BasicPass(literal, &literalSeen);
     BasicPassOnValues(fresh.state, &fresh.seen);
     boards.Pass(&carried.seen);
-    const std::string where = source + " " + Text(grid) + " pass " + std::to_string(pass);
-    const bool same = SameAfterPass(literal, literalSeen, fresh, where) &&
-                      SameAfterPass(literal, literalSeen, carried, where);
-    if (!same || literal.BasicDone != 0) return pass;
+    const std::string where = text + " pass " + std::to_string(pass);
+    bool same = SameAfterPass(literal, literalSeen, fresh, where) &&
+                SameAfterPass(literal, literalSeen, carried, where);
+    for (std::size_t k = 0; k < builds.size(); ++k) {
+      EXPECT_EQ(BasicBuilds()[k].passes(builds[k]->state, &builds[k]->seen, 1), 1) << where;
+      same = same && SameAfterPass(literal, literalSeen, *builds[k], where);
+    }
+    if (!same) return pass;
+    if (literal.BasicDone != 0) {
+      for (const TBasicBuild& build : BasicBuilds()) {
+        Contender whole(grid, std::string(build.name) + ", all passes in one call");
+        EXPECT_EQ(build.passes(whole.state, &whole.seen, std::numeric_limits<int>::max()), pass)
+            << text << " (" << whole.name << ")";
+        if (!SameAfterPass(literal, literalSeen, whole, text + " at the end")) return pass;
+        Contender quiet(grid, std::string(build.name) + ", all passes in one call, unwatched");
+        EXPECT_EQ(build.passes(quiet.state, nullptr, std::numeric_limits<int>::max()), pass)
+            << text << " (" << quiet.name << ")";
+        if (!SameAfterPass(literal, literalSeen, quiet, text + " at the end", false)) return pass;
+      }
+      return pass;
+    }
   }
-  ADD_FAILURE() << source << " " << Text(grid) << ": the technique did not stall";
+  ADD_FAILURE() << text << ": the technique did not stall";
   return 0;
 }
 

@@ -349,6 +349,13 @@ TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearch
   return Driver<Avx2Engine>::Search(board, sink, limits);
 }
 
+// The portable passes: GCC 12 splits basic_lanes.h's sixteen lanes into scalar pieces here, even
+// with its compares on two ymm registers, which made the passes twice as slow (17-clue: 9.3
+// against 4.7 µs a puzzle).
+int BasicPasses(TBasicState& state, TPlacementListener* listener, int most) {
+  return portable::BasicPasses(state, listener, most);
+}
+
 }  // namespace sudoku::engine::SUDOKU_BUILD
 
 #include "solver/engine/wide_end.h"

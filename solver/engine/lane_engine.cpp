@@ -11,6 +11,7 @@
 #include "solver/engine/wide_begin.h"
 
 // Inside the target from here on.
+#include "solver/engine/basic_lanes.h"
 #include "solver/engine/concept.h"
 #include "solver/engine/driver.h"
 #include "solver/engine/lane_rules.h"
@@ -118,6 +119,14 @@ struct LaneLayout {
 using LaneEngine = TLaneEngine<LaneLayout>;
 static_assert(Engine<LaneEngine>);
 
+// The basic technique in the same registers.
+struct BasicLayout {
+  using V = Zmm;
+  static unsigned NonZero(V x) { return LaneLayout::NonZero(x); }
+  static V IfNonZero(V x) { return reinterpret_cast<V>(x != 0u); }
+  static V IfZero(V x) { return reinterpret_cast<V>(x == 0u); }
+};
+
 }  // namespace
 
 // The same answer as the portable check in search.cpp, in some fifty vector instructions instead
@@ -138,6 +147,10 @@ bool Plain(const TBoard& board) {
 
 TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
   return Driver<LaneEngine>::Search(board, sink, limits);
+}
+
+int BasicPasses(TBasicState& state, TPlacementListener* listener, int most) {
+  return basic::TBasicLanes<BasicLayout>(state).Run(listener, most);
 }
 
 }  // namespace sudoku::engine::SUDOKU_BUILD
