@@ -19,6 +19,8 @@ class TReport {
   // A solution block: a blank, "ΛΥΣΗ <number> :" and the nine rows of the solution. Adds the
   // eleven lines one by one; a report that writes bytes may put the block together faster.
   virtual void AddSolution(const TBoard& solution, std::int64_t number);
+  // True when every line is dropped, so that a run need not put its grids into lines.
+  virtual bool Drops() const { return false; }
 };
 
 // Keeps every line; for tests and small reports only, since a run may write millions.
@@ -36,6 +38,7 @@ class TNullReport final : public TReport {
   void Clear() override {}
   void Add(std::string_view) override {}
   void AddSolution(const TBoard&, std::int64_t) override {}
+  bool Drops() const override { return true; }
 };
 
 // Nine values joined by single blanks, each as a signed decimal.

@@ -43,6 +43,7 @@ class TNumberLine {
 
 // The step header with FilledCount and the nine rows of the working grid.
 void PrintGrid(TRunState& s) {
+  if (s.report.Drops()) return;
   s.report.Add(TNumberLine(texts::kStepOpen, s.FilledCount, texts::kStepClose));
   for (int row = 1; row <= 9; ++row) {
     s.report.Add(TGridRowLine(&s.grid.cells[row - 1][0][TWorkGrid::kValue], 11));
