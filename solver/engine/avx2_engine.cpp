@@ -14,6 +14,7 @@
 
 #include "solver/engine/wide_begin.h"
 // Inside the target from here on.
+#include "solver/engine/basic_lanes.h"
 #include "solver/engine/concept.h"
 #include "solver/engine/driver.h"
 #include "solver/engine/lane_rules.h"
@@ -55,6 +56,18 @@ inline Split operator>>(Split a, int n) {
 }
 inline Split operator&(Split a, std::uint32_t x) {
   return {a.v & x, a.s & x};
+}
+inline Split operator|(Split a, std::uint32_t x) {
+  return {a.v | x, a.s | x};
+}
+inline Split operator-(Split a, std::uint32_t x) {
+  return {a.v - x, a.s - x};
+}
+inline Split& operator|=(Split& a, Split b) {
+  return a = a | b;
+}
+inline Split& operator+=(Split& a, Split b) {
+  return a = a + b;
 }
 
 inline constexpr Vec kIota = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -343,17 +356,36 @@ bool SweepBands(TAvx2State& s, int dirty) {
 using Avx2Engine = TLaneEngine<Avx2Layout>;
 static_assert(Engine<Avx2Engine>);
 
+// The basic technique in the engine's registers: digits 1-8 in a ymm register, digit 9 beside it.
+struct BasicLayout : Avx2Layout {
+  using V = Split;
+  static V IfNonZero(V x) { return {reinterpret_cast<Vec>(x.v != 0u), x.s != 0 ? ~0u : 0u}; }
+  static V IfZero(V x) { return {reinterpret_cast<Vec>(x.v == 0u), x.s == 0 ? ~0u : 0u}; }
+  static void CountLanes(V x, std::uint32_t& once, std::uint32_t& twice) {
+    SUDOKU_BUILD::CountLanes(x.v, once, twice);
+    twice |= once & x.s;
+    once |= x.s;
+  }
+  static V LoadLanes(const std::uint32_t (&a)[16]) {
+    V x;
+    __builtin_memcpy(&x.v, a, sizeof x.v);
+    x.s = a[8];
+    return x;
+  }
+  static void StoreLanes(std::uint32_t (&a)[16], V x) {
+    __builtin_memcpy(a, &x.v, sizeof x.v);
+    a[8] = x.s;
+  }
+};
+
 }  // namespace
 
 TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
   return Driver<Avx2Engine>::Search(board, sink, limits);
 }
 
-// The portable passes: GCC 12 splits basic_lanes.h's sixteen lanes into scalar pieces here, even
-// with its compares on two ymm registers, which made the passes twice as slow (17-clue: 9.3
-// against 4.7 µs a puzzle).
 int BasicPasses(TBasicState& state, TPlacementListener* listener, int most) {
-  return portable::BasicPasses(state, listener, most);
+  return basic::TBasicLanes<BasicLayout>(state).Run(listener, most);
 }
 
 }  // namespace sudoku::engine::SUDOKU_BUILD

@@ -5,10 +5,14 @@
 // namespace, so each build compiles its own copy for its own instructions.
 //
 // A layout L gives:
-//   L::V             sixteen 32-bit lanes (a GCC vector), lane d for digit d + 1, lanes 9 to 15 0
+//   L::V             a band's nine digit words, lane d for digit d + 1, with & | ~ + - << >> and
+//                    & | - by a uint32_t, lane by lane, |= and +=, and V{} all 0
+//   L::Splat(x), L::Digits(x)         x in every lane; x in the nine digits' lanes, 0 beyond
 //   L::NonZero(x)    bit d: lane d of x is not 0
-//   L::IfNonZero(x), L::IfZero(x)     all ones in the lanes of x that are not 0, that are 0 (where
-//                    the compiler would compare lane by lane, as GCC does without AVX-512)
+//   L::IfNonZero(x), L::IfZero(x)     all ones in the lanes of x that are not 0, that are 0
+//   L::CountLanes(x, once, twice)     the bits set in some lane, and in two lanes or more
+//   L::AddAll(x)     the sum of the lanes
+//   L::LoadLanes(a), L::StoreLanes(a, x)   lanes from and to 16 words, digit d at a[d]
 //
 // A digit's candidates in a band are one word, a row of the band at every tenth bit, so that a
 // row's bits are counted without borrowing from the next row:
@@ -38,49 +42,6 @@ inline constexpr std::uint32_t kLow = 0x00100401u;  // the first column of each 
 inline constexpr std::uint32_t kGuard = kLow << 9;  // the unused bit above each row
 inline constexpr std::uint32_t kBand = kRow * kLow;
 inline constexpr std::uint32_t kLeftBlock = 7u * kLow;
-
-// Lane i of x paired with lane i ^ kStep, for halving over the lanes.
-template <int kStep, class V>
-[[gnu::always_inline]] inline V Swap(V x) {
-  if constexpr (kStep == 8) {
-    return __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
-  } else if constexpr (kStep == 4) {
-    return __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11);
-  } else if constexpr (kStep == 2) {
-    return __builtin_shufflevector(x, x, 2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
-  } else {
-    return __builtin_shufflevector(x, x, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-  }
-}
-
-// One halving of CountLanes: the bits in either half, and in two lanes or more.
-template <int kStep, class V>
-[[gnu::always_inline]] inline void CountHalves(V& x, V& twice) {
-  const V y = Swap<kStep>(x);
-  twice = twice | Swap<kStep>(twice) | (x & y);
-  x = x | y;
-}
-
-// The bits set in some lane, and in two lanes or more.
-template <class V>
-[[gnu::always_inline]] inline void CountLanes(V x, std::uint32_t& once, std::uint32_t& twice) {
-  V t = V{};
-  CountHalves<8>(x, t);
-  CountHalves<4>(x, t);
-  CountHalves<2>(x, t);
-  CountHalves<1>(x, t);
-  once = x[0];
-  twice = t[0];
-}
-
-template <class V>
-[[gnu::always_inline]] inline std::uint32_t AddLanes(V x) {
-  x += Swap<8>(x);
-  x += Swap<4>(x);
-  x += Swap<2>(x);
-  x += Swap<1>(x);
-  return x[0];
-}
 
 // The columns of a band word where a lane has a bit (bit c), and back to every row.
 template <class V>
@@ -214,13 +175,12 @@ class TBasicLanes {
 
   template <bool kByBlock>
   [[gnu::always_inline]] void Build(TPass<kByBlock>& p) const {
-    V values[3];
-    __builtin_memcpy(&values, values_, sizeof values);
+    const V values[3] = {L::LoadLanes(values_[0]), L::LoadLanes(values_[1]),
+                         L::LoadLanes(values_[2])};
     const V columnsOfValues = Unfold(Fold(values[0] | values[1] | values[2]));
-    constexpr V kDigits = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
     V(&f)[3] = p.f;
     for (int b = 0; b < 3; ++b) {
-      f[b] = ((V{} + empty_[b]) & kDigits) & ~(RowsAndBlocks<L>(values[b]) | columnsOfValues);
+      f[b] = L::Digits(empty_[b]) & ~(RowsAndBlocks<L>(values[b]) | columnsOfValues);
     }
 
     // Row singles; column singles, a column's nine rows across the three bands.
@@ -251,12 +211,12 @@ class TBasicLanes {
     V bits = V{};
     for (int b = 0; b < 3; ++b) {
       std::uint32_t once, twice;
-      CountLanes(p.after[b], once, twice);
+      L::CountLanes(p.after[b], once, twice);
       p.cellSingles[b] = once & ~twice;
       bits += Pairs(p.after[b]);
     }
     bits = (bits & 0x0F0F0F0Fu) + (bits >> 4 & 0x0F0F0F0Fu);  // at most 24 a byte, 216 summed
-    std::uint32_t total = AddLanes(bits);
+    std::uint32_t total = L::AddAll(bits);
     total = (total & 0x00FF00FFu) + (total >> 8 & 0x00FF00FFu);
     p.total = static_cast<std::int32_t>((total & 0xFFFFu) + (total >> 16));
   }
@@ -285,21 +245,18 @@ class TBasicLanes {
     std::uint32_t cells[3], clash = 0;
     for (int b = 0; b < 3; ++b) {
       claims[b] = p.rows[b] | (p.f[b] & Unfold(p.columns)) | p.singles[b] |
-                  (p.after[b] & (V{} + p.cellSingles[b]));
+                  (p.after[b] & L::Splat(p.cellSingles[b]));
       std::uint32_t twice;
-      CountLanes(claims[b], cells[b], twice);
+      L::CountLanes(claims[b], cells[b], twice);
       clash |= twice;
     }
     if (clash != 0) return false;
-    V values[3];
-    __builtin_memcpy(&values, values_, sizeof values);
     for (int b = 0; b < 3; ++b) {
-      values[b] |= claims[b];
+      L::StoreLanes(values_[b], L::LoadLanes(values_[b]) | claims[b]);
       empty_[b] &= ~cells[b];
       unwritten_[b] |= cells[b];
       s_.FilledCount += __builtin_popcount(cells[b]);
     }
-    __builtin_memcpy(values_, &values, sizeof values);
     EndTest(p.total);
     return true;
   }
@@ -310,17 +267,17 @@ class TBasicLanes {
     TFound found;
     V anyRow = V{};
     for (int b = 0; b < 3; ++b) {
-      __builtin_memcpy(found.rows[b], &p.rows[b], sizeof p.rows[b]);
-      __builtin_memcpy(found.flags[b], &p.f[b], sizeof p.f[b]);
-      __builtin_memcpy(found.after[b], &p.after[b], sizeof p.after[b]);
+      L::StoreLanes(found.rows[b], p.rows[b]);
+      L::StoreLanes(found.flags[b], p.f[b]);
+      L::StoreLanes(found.after[b], p.after[b]);
       found.cellSingles[b] = p.cellSingles[b];
       anyRow |= p.rows[b];
     }
     found.rowDigits = L::NonZero(anyRow);
-    __builtin_memcpy(found.columns, &p.columns, sizeof p.columns);
+    L::StoreLanes(found.columns, p.columns);
     found.columnDigits = L::NonZero(p.columns);
     for (int k = 0; k < 9; ++k) {
-      __builtin_memcpy(found.blocks[k], &p.singles[k], sizeof p.singles[k]);
+      L::StoreLanes(found.blocks[k], p.singles[k]);
       found.blockDigits[k] = L::NonZero(p.singles[k]);
     }
     PlaceAll(found, listener);

@@ -120,11 +120,16 @@ using LaneEngine = TLaneEngine<LaneLayout>;
 static_assert(Engine<LaneEngine>);
 
 // The basic technique in the same registers.
-struct BasicLayout {
+struct BasicLayout : LaneLayout {
   using V = Zmm;
-  static unsigned NonZero(V x) { return LaneLayout::NonZero(x); }
   static V IfNonZero(V x) { return reinterpret_cast<V>(x != 0u); }
   static V IfZero(V x) { return reinterpret_cast<V>(x == 0u); }
+  static V LoadLanes(const std::uint32_t (&a)[16]) {
+    V x;
+    __builtin_memcpy(&x, a, sizeof x);
+    return x;
+  }
+  static void StoreLanes(std::uint32_t (&a)[16], V x) { __builtin_memcpy(a, &x, sizeof x); }
 };
 
 }  // namespace
