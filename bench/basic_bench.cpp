@@ -55,7 +55,7 @@ TBasicState StartState(const Grid& grid) {
 
 // The literal pass with its whole grid, and the pass on values built afresh each time.
 template <void (*kPass)(TBasicState&, TPlacementListener*)>
-int RunPasses(TBasicState& state) {
+int RunEach(TBasicState& state) {
   int passes = 0;
   do {
     kPass(state, nullptr);
@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
   }
   using Runner = std::function<int(sudoku::TBasicState&)>;
   static std::vector<std::pair<std::string, Runner>> runners = {
-      {"literal", &sudoku::RunPasses<&sudoku::BasicPass>},
-      {"on_values", &sudoku::RunPasses<&sudoku::BasicPassOnValues>},
+      {"literal", &sudoku::RunEach<&sudoku::BasicPass>},
+      {"on_values", &sudoku::RunEach<&sudoku::BasicPassOnValues>},
       {"carried", &sudoku::RunCarried},
   };
   for (const sudoku::TBasicBuild& build : sudoku::BasicBuilds()) {

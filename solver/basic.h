@@ -64,6 +64,24 @@ class TBasicBoards {
   std::int8_t blockCell_[81] = {};
 };
 
+// Passes until one sets BasicDone or `most` have run; returns the number run. pass() runs one. A
+// pass depends on the values alone, so the pass after one that placed nothing would place nothing
+// and find the total that one stored: it is counted, and sets BasicDone, without being run.
+template <class Pass>
+int RunPasses(TBasicState& state, int most, Pass pass) {
+  int passes = 0;
+  do {
+    const std::int32_t filled = state.FilledCount;
+    pass();
+    ++passes;
+    if (state.BasicDone == 0 && state.FilledCount == filled && passes < most) {
+      state.BasicDone = 1;
+      ++passes;
+    }
+  } while (state.BasicDone == 0 && passes < most);
+  return passes;
+}
+
 // BasicPassOnValues pass after pass until one sets BasicDone, in the build that EnhancedSearch
 // runs (SearchBuild()): every build leaves the same values and counters and places the same digits
 // in the same order. What the solve run runs.

@@ -328,12 +328,7 @@ namespace engine::portable {
 
 int BasicPasses(TBasicState& state, TPlacementListener* listener, int most) {
   TBasicBoards boards(state);
-  int passes = 0;
-  do {
-    boards.Pass(listener);
-    ++passes;
-  } while (state.BasicDone == 0 && passes < most);
-  return passes;
+  return RunPasses(state, most, [&boards, listener] { boards.Pass(listener); });
 }
 
 }  // namespace engine::portable

@@ -106,11 +106,7 @@ class TBasicLanes {
 
   // Passes until one sets BasicDone or `most` have run; the number run.
   int Run(TPlacementListener* listener, int most) {
-    int passes = 0;
-    do {
-      Pass(listener);
-      ++passes;
-    } while (s_.BasicDone == 0 && passes < most);
+    const int passes = RunPasses(s_, most, [this, listener] { Pass(listener); });
     WriteValues();
     return passes;
   }
