@@ -3,7 +3,8 @@
 //   sudoku-basic-bench [--data DIR] [--puzzles N] [Google Benchmark options]
 //
 // DIR holds the sets (bench/data unless told); N puzzles of each (all of the file when 0, the
-// default 1000). "per_puzzle" is the CPU time per puzzle, "passes" and "filled" the passes and
+// default 1000), with the literal pass ("literal") and each build's passes that the processor runs
+// ("build/NAME"). "per_puzzle" is the CPU time per puzzle, "passes" and "filled" the passes and
 // filled cells per puzzle.
 #include <benchmark/benchmark.h>
 
@@ -53,23 +54,11 @@ TBasicState StartState(const Grid& grid) {
   return state;
 }
 
-// The literal pass with its whole grid, and the pass on values built afresh each time.
-template <void (*kPass)(TBasicState&, TPlacementListener*)>
-int RunEach(TBasicState& state) {
+// The literal pass with its whole grid.
+int RunLiteral(TBasicState& state) {
   int passes = 0;
   do {
-    kPass(state, nullptr);
-    ++passes;
-  } while (state.BasicDone == 0);
-  return passes;
-}
-
-// What the solve run runs: the boards carried from one pass to the next.
-int RunCarried(TBasicState& state) {
-  TBasicBoards boards(state);
-  int passes = 0;
-  do {
-    boards.Pass(nullptr);
+    BasicPass(state, nullptr);
     ++passes;
   } while (state.BasicDone == 0);
   return passes;
@@ -121,11 +110,7 @@ int main(int argc, char** argv) {
     sets.emplace_back(name, sudoku::ReadSet(data + "/" + name + ".txt", most));
   }
   using Runner = std::function<int(sudoku::TBasicState&)>;
-  static std::vector<std::pair<std::string, Runner>> runners = {
-      {"literal", &sudoku::RunEach<&sudoku::BasicPass>},
-      {"on_values", &sudoku::RunEach<&sudoku::BasicPassOnValues>},
-      {"carried", &sudoku::RunCarried},
-  };
+  static std::vector<std::pair<std::string, Runner>> runners = {{"literal", &sudoku::RunLiteral}};
   for (const sudoku::TBasicBuild& build : sudoku::BasicBuilds()) {
     runners.emplace_back("build/" + std::string(build.name), [passes = build.passes](auto& state) {
       return passes(state, nullptr, std::numeric_limits<int>::max());

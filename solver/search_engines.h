@@ -20,7 +20,7 @@ struct TSearchEngine {
 // others go to the cell engine); last the cell engine alone, on every board.
 std::span<const TSearchEngine> SearchEngines();
 
-// Each build's basic technique, by the same names: passes as BasicPassOnValues runs them, until
+// Each build's basic technique, by the same names: passes as BasicTechnique runs them, until
 // one sets BasicDone or `most` have run; each returns how many ran.
 struct TBasicBuild {
   std::string_view name;

@@ -9,7 +9,7 @@
 namespace sudoku::engine {
 
 // In each build's namespace: BandSearch; BasicPasses, passes of the basic technique as
-// BasicPassOnValues runs them, until one sets BasicDone or `most` have run (it returns how many
+// BasicTechnique runs them, until one sets BasicDone or `most` have run (it returns how many
 // ran); and Plain where the row says the build has its own check
 // of the boards BandSearch takes (whether the givens are digits 1..9, none repeated in a row,
 // column or block). kListed, for wide_end.h, has no symbol.

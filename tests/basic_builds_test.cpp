@@ -1,7 +1,6 @@
-// The pass on bit masks against the literal pass: every pass, whether built afresh from the values,
-// carried on from the pass before, or run by each build's basic technique (a pass at a time, and
-// all passes at once), on thousands of grids, must leave the same values and counters and place
-// the same digits in the same order.
+// Each build's passes of the basic technique against the literal pass: every pass, run a pass at a
+// time or all passes at once, on thousands of grids, must leave the same values and counters and
+// place the same digits in the same order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,7 +84,7 @@ bool SameAfterPass(const TBasicState& literal, const Recorder& literalSeen, cons
       EXPECT_EQ(masks.grid.Value(r, c), literal.grid.Value(r, c))
           << what << " cell (" << r << ", " << c << ")";
       same = same && masks.grid.Value(r, c) == literal.grid.Value(r, c);
-      // The mask pass keeps its candidates to itself.
+      // A build's passes keep their candidates to themselves.
       for (int slot = 1; slot <= 10; ++slot) {
         EXPECT_EQ(masks.grid(r, c, slot), 0) << what;
         same = same && masks.grid(r, c, slot) == 0;
@@ -104,17 +103,13 @@ bool SameAfterPass(const TBasicState& literal, const Recorder& literalSeen, cons
          (!watched || fast.seen.placements == literalSeen.placements);
 }
 
-// Runs the literal pass, the pass on values built afresh each time, the passes that carry their
-// boards from one to the next and each build's passes one call a pass side by side until the
-// literal one stalls, then each build's passes all in one call, with a listener and without one (as
-// the solve run calls them without the step printout); stops at the first difference.
-// Returns the number of passes.
+// Runs the literal pass and each build's passes one call a pass side by side until the literal one
+// stalls, then each build's passes all in one call, with a listener and without one (as the solve
+// run calls them without the step printout); stops at the first difference. Returns the number of
+// passes.
 int CompareAllPasses(const Grid& grid, const std::string& source) {
   TBasicState literal = StartState(grid);
   Recorder literalSeen(literal);
-  Contender fresh(grid, "each pass afresh");
-  Contender carried(grid, "carried from pass to pass");
-  TBasicBoards boards(carried.state);
   std::vector<std::unique_ptr<Contender>> builds;
   for (const TBasicBuild& build : BasicBuilds()) {
     builds.push_back(
@@ -123,11 +118,8 @@ int CompareAllPasses(const Grid& grid, const std::string& source) {
   const std::string text = source + " " + Text(grid);
   for (int pass = 1; pass <= 100; ++pass) {
     BasicPass(literal, &literalSeen);
-    BasicPassOnValues(fresh.state, &fresh.seen);
-    boards.Pass(&carried.seen);
     const std::string where = text + " pass " + std::to_string(pass);
-    bool same = SameAfterPass(literal, literalSeen, fresh, where) &&
-                SameAfterPass(literal, literalSeen, carried, where);
+    bool same = true;
     for (std::size_t k = 0; k < builds.size(); ++k) {
       EXPECT_EQ(BasicBuilds()[k].passes(builds[k]->state, &builds[k]->seen, 1), 1) << where;
       same = same && SameAfterPass(literal, literalSeen, *builds[k], where);
@@ -280,7 +272,7 @@ std::vector<Source> Sources() {
   return sources;
 }
 
-TEST(BasicPassOnValues, EveryPassMatchesTheLiteralPass) {
+TEST(BasicTechnique, EveryBuildsPassesMatchTheLiteralPass) {
   for (const Source& source : Sources()) {
     SCOPED_TRACE(source.name);
     EXPECT_FALSE(source.grids.empty());
