@@ -20,14 +20,19 @@ struct Quads {
 #define SUDOKU_QUADS_OP(op)                                      \
   inline Quads operator op(Quads a, Quads b) {                   \
     return {a.low op b.low, a.high op b.high, a.nine op b.nine}; \
-  }                                                              \
-  inline Quads operator op(Quads a, std::uint32_t x) {           \
-    return {a.low op x, a.high op x, a.nine op x};               \
+  }
+#define SUDOKU_QUADS_SCALAR_OP(op)                     \
+  inline Quads operator op(Quads a, std::uint32_t x) { \
+    return {a.low op x, a.high op x, a.nine op x};     \
   }
 SUDOKU_QUADS_OP(&)
 SUDOKU_QUADS_OP(|)
 SUDOKU_QUADS_OP(+)
 SUDOKU_QUADS_OP(-)
+SUDOKU_QUADS_SCALAR_OP(&)
+SUDOKU_QUADS_SCALAR_OP(|)
+SUDOKU_QUADS_SCALAR_OP(-)
+#undef SUDOKU_QUADS_SCALAR_OP
 #undef SUDOKU_QUADS_OP
 inline Quads operator~(Quads a) {
   return {~a.low, ~a.high, ~a.nine};
