@@ -1,8 +1,8 @@
 // The basic technique's passes with the nine digits side by side in vector lanes, so that each
 // step runs on all digits at once: what a pass places, its flags and its candidate total are those
-// of BasicPass, and the placements come in its order. A wide file includes this inside its target
-// and runs TBasicLanes<its layout>; everything here is inline or a template in the build's
-// namespace, so each build compiles its own copy for its own instructions.
+// of BasicPass, and the placements come in its order. Each build's file includes this (a wide file
+// inside its target) and runs TBasicLanes<its layout>; everything here is inline or a template in
+// the build's namespace, so each build compiles its own copy for its own instructions.
 //
 // A layout L gives:
 //   L::V             a band's nine digit words, lane d for digit d + 1, with & | ~ + - << >> and
