@@ -325,7 +325,7 @@ class TLaneEngine : public TBandReading<typename L::State> {
     // The triads of each band as they stand.
     Lanes filtered[3] = {Triads(f[0]), Triads(f[1]), Triads(f[2])};
     unsigned filter = static_cast<unsigned>(dirty) & 7;
-    bool changed = false;
+    bool changed = false, solving = false;
     while (true) {
       // Band by band, with b known at each step, so that the bands stay in registers.
 #pragma GCC unroll 3
@@ -355,13 +355,13 @@ class TLaneEngine : public TBandReading<typename L::State> {
         solved[b] = (RowSingles(f[b], filtered[b]) | (f[b] & (L::Splat(~twice) | alone))) & open[b];
       }
       if (!L::Any(solved[0] | solved[1] | solved[2])) break;
-      changed = true;
+      changed = solving = true;
       Lanes columns[3];
 #pragma GCC unroll 3
       for (int b = 0; b < 3; ++b) {
-        // Two digits solving one cell leave it with two, which the next round finds; one digit
-        // solving two cells of a row or block leaves no completion.
-        if (L::Any(Twice(solved[b]))) return false;
+        // Two digits solving one cell leave it with two, which the next round finds. One digit
+        // solving two cells of a row or block leaves no completion: found once the bands are still
+        // (below), since each keeps the digit and the rounds between only lose candidates.
         const std::uint32_t cells = L::OrAll(solved[b]);
         open[b] &= ~cells;
         f[b] = f[b] & (~L::Splat(cells) | solved[b]) & ~(RowsAndBlocks(solved[b]) & ~solved[b]);
@@ -376,6 +376,14 @@ class TLaneEngine : public TBandReading<typename L::State> {
         const Lanes now = Triads(f[b]);
         filter |= unsigned{L::Any(now ^ filtered[b])} << b;
         filtered[b] = now;
+      }
+    }
+    if (solving) {
+      // Every solved cell holds one digit now; two of them alike in a row or block cannot both
+      // stand. (Two in a column of different bands cleared each other, which the last round saw.)
+#pragma GCC unroll 3
+      for (int b = 0; b < 3; ++b) {
+        if (L::Any(Twice(f[b] & L::Splat(band::kAll & ~open[b])))) return false;
       }
     }
     for (int b = 0; b < 3; ++b) {
