@@ -84,6 +84,9 @@ struct LaneLayout {
         reinterpret_cast<__m512i>(x), static_cast<__mmask16>(1u << d), static_cast<int>(v)));
   }
 
+  // pext, fast on the processors with AVX-512 (not on some with AVX2 only).
+  static std::uint32_t Extract(std::uint32_t x, std::uint32_t mask) { return _pext_u32(x, mask); }
+
   static constexpr int kSlots = 16;
   static Lanes FromArray(const std::uint32_t (&a)[kSlots]) {
     Lanes x;

@@ -29,6 +29,8 @@
 //   L::Givens(board, b)      the cells of band b where each digit is given (Start then sets up
 //                            all givens at once, and needs L::OrAll)
 //   L::WithLane(x, d, v)     x with digit d + 1's lane set to v (in place of L::FromArray)
+//   L::Extract(x, mask)      the bits of x under mask, packed down (the residual count's
+//                            candidates then come a word at a time)
 // and TMask<V>::Of(c), the masks of the bit rules as vectors V it loads from memory, where the
 // compiler would rebuild them from scalars at every use.
 #pragma once
@@ -296,6 +298,23 @@ class TLaneEngine : public TBandReading<typename L::State> {
   // Bit d for each digit d + 1 the cell may take.
   static unsigned Candidates(const State& s, int cell) {
     return L::NonZero(L::Load(s, cell / 27) & L::Splat(1u << (cell % 27)));
+  }
+
+  // digit[d] bit j: the j-th open cell in row-major order may take d + 1; where the layout
+  // extracts bits.
+  static void OpenDigits(const State& s, std::uint64_t (&digit)[9]) requires requires {
+    L::Extract(0u, 0u);
+  }
+  {
+    int shift = 0;
+    for (int b = 0; b < 3; ++b) {
+      const Lanes f = L::Load(s, b);
+      for (int d = 0; d < 9; ++d) {
+        const std::uint64_t x = L::Extract(L::Get(f, d), s.open[b]);
+        digit[d] = b == 0 ? x : digit[d] | x << shift;
+      }
+      shift += __builtin_popcount(s.open[b]);
+    }
   }
 
   // The givens, with the digit of every solved cell (a later digit over an earlier one, as the
