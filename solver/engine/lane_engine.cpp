@@ -94,7 +94,12 @@ struct LaneLayout {
     return x;
   }
 
-  static bool AnyZero(Lanes x) { return NonZero(reinterpret_cast<Lanes>(x == 0) & kDigits) != 0; }
+  // One test under a mask of the digits' lanes, where the compare, its vector and the and took
+  // three more instructions before the test.
+  static bool AnyZero(Lanes x) {
+    const __m512i v = reinterpret_cast<__m512i>(x);
+    return _mm512_mask_testn_epi32_mask(0x1FF, v, v) != 0;
+  }
   // Bits set in at least one lane, and in at least two.
   static void CountLanes(Lanes x, std::uint32_t& once, std::uint32_t& twice) {
     Lanes y = __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
@@ -117,6 +122,18 @@ struct LaneLayout {
     return x[0];
   }
 };
+
+}  // namespace
+
+// A test and a masked move, where GCC compares, blends and ands.
+template <>
+inline Zmm Whole(Zmm x, std::uint32_t unit) {
+  const __m512i mask = _mm512_set1_epi32(static_cast<int>(unit));
+  return reinterpret_cast<Zmm>(
+      _mm512_maskz_mov_epi32(_mm512_test_epi32_mask(reinterpret_cast<__m512i>(x), mask), mask));
+}
+
+namespace {
 
 using LaneEngine = TLaneEngine<LaneLayout>;
 static_assert(Engine<LaneEngine>);
