@@ -251,25 +251,20 @@ class TLaneEngine : public TBandReading<typename L::State> {
     int best = -1;
     std::uint32_t bestTotal = ~0u;
     for (int k = 0; k < 6; ++k) {
-      const int shift = 10 * (k % 3);
-      // Some digit with two configurations or more.
-      if (!L::Any(counts[k / 3] & 6u << shift)) continue;
-      const std::uint32_t total = totals[k / 3] >> shift & 0x3FF;
-      if (total < bestTotal) {
+      const std::uint32_t total = totals[k / 3] >> 10 * (k % 3) & 0x3FF;
+      // Some digit with two configurations or more: after Propagate every digit has one at least.
+      if (total > 9 && total < bestTotal) {
         best = k;
         bestTotal = total;
       }
     }
     const int shift = 10 * (best % 3);
     const Lanes n = counts[best / 3] >> shift & 7u;
+    // The first digit with the fewest configurations, two or more: one test for each count.
     int digit = -1;
-    std::uint32_t fewest = 7;
-    for (unsigned digits = L::NonZero(n & 6u); digits; digits &= digits - 1) {
-      const int d = __builtin_ctz(digits);
-      if (L::Get(n, d) < fewest) {
-        digit = d;
-        fewest = L::Get(n, d);
-      }
+    for (std::uint32_t fewest = 2; digit < 0; ++fewest) {
+      const unsigned digits = ~L::NonZero(n ^ L::Splat(fewest)) & 0x1FF;
+      if (digits) digit = __builtin_ctz(digits);
     }
     BranchOn(best, digit, L::Get(lines[best / 3], digit) >> shift & 0x1FF, branch);
   }
