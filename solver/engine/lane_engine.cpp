@@ -136,6 +136,19 @@ inline Zmm Whole(Zmm x, std::uint32_t unit) {
       _mm512_maskz_mov_epi32(_mm512_test_epi32_mask(reinterpret_cast<__m512i>(x), mask), mask));
 }
 
+// The six units as masked ors into one vector: a test and an or for each, where Whole's ors
+// would add five more.
+template <>
+inline Zmm RowsAndBlocks(Zmm x) {
+  const __m512i v = reinterpret_cast<__m512i>(x);
+  __m512i all = _mm512_setzero_si512();
+  for (const std::uint32_t unit : {kRow0, kRow1, kRow2, kBox0, kBox1, kBox2}) {
+    const __m512i mask = _mm512_set1_epi32(static_cast<int>(unit));
+    all = _mm512_mask_or_epi32(all, _mm512_test_epi32_mask(v, mask), all, mask);
+  }
+  return reinterpret_cast<Zmm>(all);
+}
+
 namespace {
 
 using LaneEngine = TLaneEngine<LaneLayout>;
