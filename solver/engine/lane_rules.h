@@ -338,7 +338,7 @@ class TLaneEngine : public TBandReading<typename L::State> {
     std::uint32_t open[3] = {s.open[0], s.open[1], s.open[2]};
     // The triads of each band as they stand.
     Lanes filtered[3] = {Triads(f[0]), Triads(f[1]), Triads(f[2])};
-    unsigned filter = static_cast<unsigned>(dirty) & 7;
+    unsigned filter = static_cast<unsigned>(dirty) & 7, fresh = filter;
     bool changed = false, solving = false;
     while (true) {
       // Band by band, with b known at each step, so that the bands stay in registers.
@@ -362,6 +362,11 @@ class TLaneEngine : public TBandReading<typename L::State> {
       Lanes solved[3];
 #pragma GCC unroll 3
       for (int b = 0; b < 3; ++b) {
+        // A band still since its last sweep can have gained only column singles.
+        if (!(fresh >> b & 1)) {
+          solved[b] = f[b] & alone & open[b];
+          continue;
+        }
         std::uint32_t once, twice;
         L::CountLanes(f[b], once, twice);
         // A cell without a digit, or a solved one with two.
@@ -370,6 +375,7 @@ class TLaneEngine : public TBandReading<typename L::State> {
       }
       if (!L::Any(solved[0] | solved[1] | solved[2])) break;
       changed = solving = true;
+      fresh = 7;
       Lanes columns[3];
 #pragma GCC unroll 3
       for (int b = 0; b < 3; ++b) {
