@@ -251,7 +251,7 @@ bool SweepBands(TAvx2State& s, int dirty) {
   // others were still when their last sweep ended). Another band can have found no contradiction
   // and no single since, but for column singles, which the other bands' columns make.
   unsigned fresh = filter;
-  bool changed = false;
+  bool changed = false, solving = false;
   constexpr Nine kBandBits = {1, 2, 4, 0};
   while (true) {
 #pragma GCC unroll 3
@@ -302,8 +302,9 @@ bool SweepBands(TAvx2State& s, int dirty) {
         (RowSingles(g, filtered9) | (g & (alone9 | ~Nine{twice[0], twice[1], twice[2], ~0u}))) &
         Nine{open[0], open[1], open[2], 0};
     if (!Any(solved[0] | solved[1] | solved[2]) && ZeroLanes(solved9) == 7) break;
-    changed = true;
-    if (ZeroLanes(Twice(solved9)) != 7) return false;
+    changed = solving = true;
+    // One digit solving two cells of a row or block leaves no completion: found once the bands
+    // are still (below), as in the lane engine's sweep.
     Vec columns[3] = {};
     std::uint32_t cells[3];
 #pragma GCC unroll 3
@@ -311,7 +312,6 @@ bool SweepBands(TAvx2State& s, int dirty) {
       // Most rounds solve cells in one or two bands: the others only lose columns.
       cells[b] = solved9[b];
       if (Any(solved[b])) {
-        if (Any(Twice(solved[b]))) return false;
         cells[b] |= OrAll(solved[b]);
         f[b] &= (~cells[b] | solved[b]) & ~(RowsAndBlocks(solved[b]) & ~solved[b]);
         columns[b] = Unfold(Fold(solved[b]));
@@ -341,6 +341,17 @@ bool SweepBands(TAvx2State& s, int dirty) {
       const Vec now = Triads(f[b]);
       filter |= unsigned{Any(now ^ filtered[b])} << b;
       filtered[b] = now;
+    }
+  }
+  if (solving) {
+    // Every solved cell holds one digit now; two of them alike in a row or block cannot both
+    // stand.
+    const std::uint32_t closed[3] = {band::kAll & ~open[0], band::kAll & ~open[1],
+                                     band::kAll & ~open[2]};
+    if (ZeroLanes(Twice(g & Nine{closed[0], closed[1], closed[2], 0})) != 7) return false;
+#pragma GCC unroll 3
+    for (int b = 0; b < 3; ++b) {
+      if (Any(Twice(f[b] & closed[b]))) return false;
     }
   }
 #pragma GCC unroll 3

@@ -58,6 +58,10 @@ inline typename Driver<Engine>::Remembrances& Driver<Engine>::Remembrance() {
 
 template <class Engine>
 inline void Driver<Engine>::CountResidual(const State& s) {
+  // An engine may give every digit's open cells at once, in the order ForEachOpen takes them.
+  constexpr bool kOpenDigits = requires(Cells(&digit)[9]) {
+    Engine::OpenDigits(s, digit);
+  };
   if (!remembered_ && Many()) remembered_ = &Remembrance();
   if (remembered_) residualCall_ = ++remembered_->calls;
   Residual r;
@@ -71,11 +75,14 @@ inline void Driver<Engine>::CountResidual(const State& s) {
     of[n][1] = static_cast<std::uint8_t>(9 + column);
     of[n][2] = static_cast<std::uint8_t>(18 + row / 3 * 3 + column / 3);
     for (const int u : of[n]) units[u] |= Cells{1} << n;
-    for (unsigned m = Engine::Candidates(s, cell); m; m &= m - 1) {
-      c.digit[__builtin_ctz(m)] |= Cells{1} << n;
+    if constexpr (!kOpenDigits) {
+      for (unsigned m = Engine::Candidates(s, cell); m; m &= m - 1) {
+        c.digit[__builtin_ctz(m)] |= Cells{1} << n;
+      }
     }
     ++n;
   });
+  if constexpr (kOpenDigits) Engine::OpenDigits(s, c.digit);
   const Cells all = n == 64 ? ~Cells{0} : (Cells{1} << n) - 1;
   // The peers of each cell that share a candidate with it.
   Cells linked[kResidualCells];

@@ -67,11 +67,13 @@ struct LaneLayout {
   }
   static bool Any(Lanes x) { return NonZero(x) != 0; }
 
+  // The last two steps of each sum over the lanes shuffle within 128-bit lanes, a cycle each
+  // where a shuffle across them takes three.
   static std::uint32_t AddAll(Lanes x) {
     x += __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
     x += __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3);
-    x += __builtin_shufflevector(x, x, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1);
-    x += __builtin_shufflevector(x, x, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0);
+    x += __builtin_shufflevector(x, x, 2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
+    x += __builtin_shufflevector(x, x, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
     return x[0];
   }
 
@@ -85,6 +87,9 @@ struct LaneLayout {
         reinterpret_cast<__m512i>(x), static_cast<__mmask16>(1u << d), static_cast<int>(v)));
   }
 
+  // pext, fast on the processors with AVX-512 (not on some with AVX2 only).
+  static std::uint32_t Extract(std::uint32_t x, std::uint32_t mask) { return _pext_u32(x, mask); }
+
   static constexpr int kSlots = 16;
   static Lanes FromArray(const std::uint32_t (&a)[kSlots]) {
     Lanes x;
@@ -92,7 +97,12 @@ struct LaneLayout {
     return x;
   }
 
-  static bool AnyZero(Lanes x) { return NonZero(reinterpret_cast<Lanes>(x == 0) & kDigits) != 0; }
+  // One test under a mask of the digits' lanes, where the compare, its vector and the and took
+  // three more instructions before the test.
+  static bool AnyZero(Lanes x) {
+    const __m512i v = reinterpret_cast<__m512i>(x);
+    return _mm512_mask_testn_epi32_mask(0x1FF, v, v) != 0;
+  }
   // Bits set in at least one lane, and in at least two.
   static void CountLanes(Lanes x, std::uint32_t& once, std::uint32_t& twice) {
     Lanes y = __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
@@ -101,8 +111,9 @@ struct LaneLayout {
     y = __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3);
     t |= __builtin_shufflevector(t, t, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3) | (x & y);
     x |= y;
-    y = __builtin_shufflevector(x, x, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1);
-    t |= __builtin_shufflevector(t, t, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1) | (x & y);
+    y = __builtin_shufflevector(x, x, 2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
+    t |= __builtin_shufflevector(t, t, 2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13) |
+         (x & y);
     x |= y;
     once = x[0] | x[1];
     twice = t[0] | t[1] | (x[0] & x[1]);
@@ -110,11 +121,36 @@ struct LaneLayout {
   static std::uint32_t OrAll(Lanes x) {
     x |= __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
     x |= __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3);
-    x |= __builtin_shufflevector(x, x, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1);
-    x |= __builtin_shufflevector(x, x, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0);
+    x |= __builtin_shufflevector(x, x, 2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
+    x |= __builtin_shufflevector(x, x, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
     return x[0];
   }
 };
+
+}  // namespace
+
+// A test and a masked move, where GCC compares, blends and ands.
+template <>
+inline Zmm Whole(Zmm x, std::uint32_t unit) {
+  const __m512i mask = _mm512_set1_epi32(static_cast<int>(unit));
+  return reinterpret_cast<Zmm>(
+      _mm512_maskz_mov_epi32(_mm512_test_epi32_mask(reinterpret_cast<__m512i>(x), mask), mask));
+}
+
+// The six units as masked ors into one vector: a test and an or for each, where Whole's ors
+// would add five more.
+template <>
+inline Zmm RowsAndBlocks(Zmm x) {
+  const __m512i v = reinterpret_cast<__m512i>(x);
+  __m512i all = _mm512_setzero_si512();
+  for (const std::uint32_t unit : {kRow0, kRow1, kRow2, kBox0, kBox1, kBox2}) {
+    const __m512i mask = _mm512_set1_epi32(static_cast<int>(unit));
+    all = _mm512_mask_or_epi32(all, _mm512_test_epi32_mask(v, mask), all, mask);
+  }
+  return reinterpret_cast<Zmm>(all);
+}
+
+namespace {
 
 using LaneEngine = TLaneEngine<LaneLayout>;
 static_assert(Engine<LaneEngine>);

@@ -29,6 +29,8 @@
 //   L::Givens(board, b)      the cells of band b where each digit is given (Start then sets up
 //                            all givens at once, and needs L::OrAll)
 //   L::WithLane(x, d, v)     x with digit d + 1's lane set to v (in place of L::FromArray)
+//   L::Extract(x, mask)      the bits of x under mask, packed down (the residual count's
+//                            candidates then come a word at a time)
 // and TMask<V>::Of(c), the masks of the bit rules as vectors V it loads from memory, where the
 // compiler would rebuild them from scalars at every use.
 #pragma once
@@ -249,25 +251,20 @@ class TLaneEngine : public TBandReading<typename L::State> {
     int best = -1;
     std::uint32_t bestTotal = ~0u;
     for (int k = 0; k < 6; ++k) {
-      const int shift = 10 * (k % 3);
-      // Some digit with two configurations or more.
-      if (!L::Any(counts[k / 3] & 6u << shift)) continue;
-      const std::uint32_t total = totals[k / 3] >> shift & 0x3FF;
-      if (total < bestTotal) {
+      const std::uint32_t total = totals[k / 3] >> 10 * (k % 3) & 0x3FF;
+      // Some digit with two configurations or more: after Propagate every digit has one at least.
+      if (total > 9 && total < bestTotal) {
         best = k;
         bestTotal = total;
       }
     }
     const int shift = 10 * (best % 3);
     const Lanes n = counts[best / 3] >> shift & 7u;
+    // The first digit with the fewest configurations, two or more: one test for each count.
     int digit = -1;
-    std::uint32_t fewest = 7;
-    for (unsigned digits = L::NonZero(n & 6u); digits; digits &= digits - 1) {
-      const int d = __builtin_ctz(digits);
-      if (L::Get(n, d) < fewest) {
-        digit = d;
-        fewest = L::Get(n, d);
-      }
+    for (std::uint32_t fewest = 2; digit < 0; ++fewest) {
+      const unsigned digits = ~L::NonZero(n ^ L::Splat(fewest)) & 0x1FF;
+      if (digits) digit = __builtin_ctz(digits);
     }
     BranchOn(best, digit, L::Get(lines[best / 3], digit) >> shift & 0x1FF, branch);
   }
@@ -298,6 +295,23 @@ class TLaneEngine : public TBandReading<typename L::State> {
     return L::NonZero(L::Load(s, cell / 27) & L::Splat(1u << (cell % 27)));
   }
 
+  // digit[d] bit j: the j-th open cell in row-major order may take d + 1; where the layout
+  // extracts bits.
+  static void OpenDigits(const State& s, std::uint64_t (&digit)[9]) requires requires {
+    L::Extract(0u, 0u);
+  }
+  {
+    int shift = 0;
+    for (int b = 0; b < 3; ++b) {
+      const Lanes f = L::Load(s, b);
+      for (int d = 0; d < 9; ++d) {
+        const std::uint64_t x = L::Extract(L::Get(f, d), s.open[b]);
+        digit[d] = b == 0 ? x : digit[d] | x << shift;
+      }
+      shift += __builtin_popcount(s.open[b]);
+    }
+  }
+
   // The givens, with the digit of every solved cell (a later digit over an earlier one, as the
   // band engine writes).
   void Write(const State& s, TBoard& out) const {
@@ -324,8 +338,8 @@ class TLaneEngine : public TBandReading<typename L::State> {
     std::uint32_t open[3] = {s.open[0], s.open[1], s.open[2]};
     // The triads of each band as they stand.
     Lanes filtered[3] = {Triads(f[0]), Triads(f[1]), Triads(f[2])};
-    unsigned filter = static_cast<unsigned>(dirty) & 7;
-    bool changed = false;
+    unsigned filter = static_cast<unsigned>(dirty) & 7, fresh = filter;
+    bool changed = false, solving = false;
     while (true) {
       // Band by band, with b known at each step, so that the bands stay in registers.
 #pragma GCC unroll 3
@@ -348,6 +362,11 @@ class TLaneEngine : public TBandReading<typename L::State> {
       Lanes solved[3];
 #pragma GCC unroll 3
       for (int b = 0; b < 3; ++b) {
+        // A band still since its last sweep can have gained only column singles.
+        if (!(fresh >> b & 1)) {
+          solved[b] = f[b] & alone & open[b];
+          continue;
+        }
         std::uint32_t once, twice;
         L::CountLanes(f[b], once, twice);
         // A cell without a digit, or a solved one with two.
@@ -355,13 +374,14 @@ class TLaneEngine : public TBandReading<typename L::State> {
         solved[b] = (RowSingles(f[b], filtered[b]) | (f[b] & (L::Splat(~twice) | alone))) & open[b];
       }
       if (!L::Any(solved[0] | solved[1] | solved[2])) break;
-      changed = true;
+      changed = solving = true;
+      fresh = 7;
       Lanes columns[3];
 #pragma GCC unroll 3
       for (int b = 0; b < 3; ++b) {
-        // Two digits solving one cell leave it with two, which the next round finds; one digit
-        // solving two cells of a row or block leaves no completion.
-        if (L::Any(Twice(solved[b]))) return false;
+        // Two digits solving one cell leave it with two, which the next round finds. One digit
+        // solving two cells of a row or block leaves no completion: found once the bands are still
+        // (below), since each keeps the digit and the rounds between only lose candidates.
         const std::uint32_t cells = L::OrAll(solved[b]);
         open[b] &= ~cells;
         f[b] = f[b] & (~L::Splat(cells) | solved[b]) & ~(RowsAndBlocks(solved[b]) & ~solved[b]);
@@ -376,6 +396,14 @@ class TLaneEngine : public TBandReading<typename L::State> {
         const Lanes now = Triads(f[b]);
         filter |= unsigned{L::Any(now ^ filtered[b])} << b;
         filtered[b] = now;
+      }
+    }
+    if (solving) {
+      // Every solved cell holds one digit now; two of them alike in a row or block cannot both
+      // stand. (Two in a column of different bands cleared each other, which the last round saw.)
+#pragma GCC unroll 3
+      for (int b = 0; b < 3; ++b) {
+        if (L::Any(Twice(f[b] & L::Splat(band::kAll & ~open[b])))) return false;
       }
     }
     for (int b = 0; b < 3; ++b) {
