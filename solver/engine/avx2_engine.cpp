@@ -370,8 +370,19 @@ static_assert(Engine<Avx2Engine>);
 // The basic technique in the engine's registers: digits 1-8 in a ymm register, digit 9 beside it.
 struct BasicLayout : Avx2Layout {
   using V = Split;
-  static V IfNonZero(V x) { return {reinterpret_cast<Vec>(x.v != 0u), x.s != 0 ? ~0u : 0u}; }
-  static V IfZero(V x) { return {reinterpret_cast<Vec>(x.v == 0u), x.s == 0 ? ~0u : 0u}; }
+  // Lanes all ones or all 0.
+  using Mask = Split;
+  static Mask Any(V a, V b) {
+    const V x = a & b;
+    return {reinterpret_cast<Vec>(x.v != 0u), x.s != 0 ? ~0u : 0u};
+  }
+  static Mask None(V a, V b) {
+    const V x = a & b;
+    return {reinterpret_cast<Vec>(x.v == 0u), x.s == 0 ? ~0u : 0u};
+  }
+  static Mask And(Mask m, Mask n) { return m & n; }
+  static V Keep(Mask m, V x) { return m & x; }
+  static V Drop(Mask m, V x) { return ~m & x; }
   static void CountLanes(V x, std::uint32_t& once, std::uint32_t& twice) {
     SUDOKU_BUILD::CountLanes(x.v, once, twice);
     twice |= once & x.s;

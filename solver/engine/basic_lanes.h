@@ -9,7 +9,9 @@
 //                    & | - by a uint32_t, lane by lane, |= and +=, and V{} all 0
 //   L::Splat(x), L::Digits(x)         x in every lane; x in the nine digits' lanes, 0 beyond
 //   L::NonZero(x)    bit d: lane d of x is not 0
-//   L::IfNonZero(x), L::IfZero(x)     all ones in the lanes of x that are not 0, that are 0
+//   L::Mask, L::Any(a, b), L::None(a, b), L::And(m, n)
+//                    a set of lanes: those where a & b is not 0, is 0; those of both m and n
+//   L::Keep(m, x), L::Drop(m, x)      x in the lanes of m and 0 in the others, and the reverse
 //   L::CountLanes(x, once, twice)     the bits set in some lane, and in two lanes or more
 //   L::AddAll(x)     the sum of the lanes
 //   L::LoadLanes(a), L::StoreLanes(a, x)   lanes from and to 16 words, digit d at a[d]
@@ -56,7 +58,8 @@ template <class V>
 // The unit (rows or blocks of a band) whole where x holds a bit of it.
 template <class L, class V = typename L::V>
 [[gnu::always_inline]] inline V Whole(V x, std::uint32_t unit) {
-  return L::IfNonZero(x & unit) & unit;
+  const V whole = L::Splat(unit);
+  return L::Keep(L::Any(x, whole), whole);
 }
 template <class L, class V = typename L::V>
 [[gnu::always_inline]] inline V RowsAndBlocks(V x) {
@@ -139,19 +142,19 @@ class TBasicLanes {
   [[gnu::always_inline]] static void Block(const V (&f)[3], TEliminated& out, V (&singles)[9]) {
     constexpr std::uint32_t block = kLeftBlock << (3 * k);
     const V cells = f[b] & ~(out.rows[b] | out.columnsInStack[k]) & block;
-    const V several = L::IfNonZero(cells & (cells - 1u));
+    const auto several = L::Any(cells, cells - 1u);
     if constexpr (kByBlock) {
-      singles[3 * b + k] = cells & ~several;
+      singles[3 * b + k] = L::Drop(several, cells);
     } else {
-      singles[b] |= cells & ~several;
+      singles[b] |= L::Drop(several, cells);
     }
     const V rows = (cells | cells >> 1 | cells >> 2) & (kLow << (3 * k));
-    const V oneRow = L::IfZero(rows & (rows - 1u)) & several;
+    const auto oneRow = L::And(L::None(rows, rows - 1u), several);
     const V row = rows >> (3 * k);
-    out.rows[b] |= ((row << 9) - row) & ~block & oneRow;
+    out.rows[b] |= L::Keep(oneRow, ((row << 9) - row) & ~block);
     const V columns = Fold(cells);
-    const V oneColumn = L::IfZero(columns & (columns - 1u)) & several;
-    const V column = Unfold(columns) & oneColumn;
+    const auto oneColumn = L::And(L::None(columns, columns - 1u), several);
+    const V column = L::Keep(oneColumn, Unfold(columns));
     out.columnsInStack[k] |= column;
     out.columnsFrom[b] |= column;
   }

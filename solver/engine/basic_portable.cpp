@@ -68,14 +68,21 @@ struct Layout {
     }
     return bits;
   }
-  static V IfNonZero(V x) {
+  // Lanes all ones or all 0.
+  using Mask = Quads;
+  static Mask Any(V a, V b) {
+    const V x = a & b;
     return {reinterpret_cast<Vec>(x.low != 0u), reinterpret_cast<Vec>(x.high != 0u),
             x.nine != 0 ? ~0u : 0u};
   }
-  static V IfZero(V x) {
+  static Mask None(V a, V b) {
+    const V x = a & b;
     return {reinterpret_cast<Vec>(x.low == 0u), reinterpret_cast<Vec>(x.high == 0u),
             x.nine == 0 ? ~0u : 0u};
   }
+  static Mask And(Mask m, Mask n) { return m & n; }
+  static V Keep(Mask m, V x) { return m & x; }
+  static V Drop(Mask m, V x) { return ~m & x; }
   static void CountLanes(V x, std::uint32_t& once, std::uint32_t& twice) {
     Vec t = x.low & x.high;
     Vec o = x.low | x.high;

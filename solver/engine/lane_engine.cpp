@@ -158,8 +158,16 @@ static_assert(Engine<LaneEngine>);
 // The basic technique in the same registers.
 struct BasicLayout : LaneLayout {
   using V = Zmm;
-  static V IfNonZero(V x) { return reinterpret_cast<V>(x != 0u); }
-  static V IfZero(V x) { return reinterpret_cast<V>(x == 0u); }
+  // Mask registers, where GCC would compare into one and blend a vector out of it.
+  using Mask = __mmask16;
+  static Mask Any(V a, V b) { return _mm512_test_epi32_mask(M(a), M(b)); }
+  static Mask None(V a, V b) { return _mm512_testn_epi32_mask(M(a), M(b)); }
+  static Mask And(Mask m, Mask n) { return static_cast<Mask>(m & n); }
+  static V Keep(Mask m, V x) { return reinterpret_cast<V>(_mm512_maskz_mov_epi32(m, M(x))); }
+  static V Drop(Mask m, V x) {
+    return reinterpret_cast<V>(_mm512_maskz_mov_epi32(static_cast<Mask>(~m), M(x)));
+  }
+  static __m512i M(V x) { return reinterpret_cast<__m512i>(x); }
   static V LoadLanes(const std::uint32_t (&a)[16]) {
     V x;
     __builtin_memcpy(&x, a, sizeof x);
