@@ -161,7 +161,6 @@ class TBasicLanes {
 
   // What a pass builds from the values: the flags before and after the block step, what each rule
   // places, and the candidate total.
-  template <bool kByBlock>
   struct TPass {
     V f[3];
     V rows[3];
@@ -173,7 +172,7 @@ class TBasicLanes {
   };
 
   template <bool kByBlock>
-  [[gnu::always_inline]] void Build(TPass<kByBlock>& p) const {
+  [[gnu::always_inline]] void Build(TPass& p) const {
     const V values[3] = {L::LoadLanes(values_[0]), L::LoadLanes(values_[1]),
                          L::LoadLanes(values_[2])};
     const V columnsOfValues = Unfold(Fold(values[0] | values[1] | values[2]));
@@ -238,8 +237,8 @@ class TBasicLanes {
   // once, and the grid's values are written when the passes end. False, with nothing changed,
   // where two claims clash.
   bool PassAtOnce() {
-    TPass<false> p;
-    Build(p);
+    TPass p;
+    Build<false>(p);
     V claims[3];
     std::uint32_t cells[3], clash = 0;
     for (int b = 0; b < 3; ++b) {
@@ -261,8 +260,8 @@ class TBasicLanes {
   }
 
   void PassInOrder(TPlacementListener* listener) {
-    TPass<true> p;
-    Build(p);
+    TPass p;
+    Build<true>(p);
     TFound found;
     V anyRow = V{};
     for (int b = 0; b < 3; ++b) {
