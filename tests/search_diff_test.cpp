@@ -288,9 +288,9 @@ TEST(EnhancedSearch, MatchesTheLiteralSearchOnChosenBoards) {
   }
 }
 
-// A build's own check of the boards its engine takes (Plain in its row of builds.def; the AVX-512
-// build's), against the definition: a wrong "plain" hands the engine givens it cannot hold, a
-// wrong "not plain" only costs time, which no count shows, so the check is held to the definition
+// A build's own check of the boards its engine takes (Plain in its row of builds.def; the AVX2 and
+// AVX-512 builds'), against the definition: a wrong "plain" hands the engine givens it cannot hold,
+// a wrong "not plain" only costs time, which no count shows, so the check is held to the definition
 // itself. Cells at the ends of the bands and of the board, repeats in each kind of unit and between
 // each pair of bands, and random boards of every kind.
 struct TOwnCheck {

@@ -211,10 +211,14 @@ struct Avx2Layout {
   }
 
   // Each digit's givens in band b: its 27 cells compared with each digit at once.
-  static Lanes Givens(const TBoard& board, int b) {
+  static Lanes Givens(const TBoard& board, int b) { return GivensOf(BandCells(board, b)); }
+  // Band b's 27 cells as bytes, 0 beyond: a copy, since a load would read past the board's end.
+  static __m256i BandCells(const TBoard& board, int b) {
     alignas(32) std::int8_t cells[32] = {};
     __builtin_memcpy(cells, board.data() + 27 * b, 27);
-    const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells));
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(cells));
+  }
+  static Lanes GivensOf(__m256i x) {
     std::uint32_t digits[9];
     for (int d = 0; d < 9; ++d) {
       digits[d] = static_cast<std::uint32_t>(
@@ -401,6 +405,23 @@ struct BasicLayout : Avx2Layout {
 };
 
 }  // namespace
+
+// The same answer as the portable check in search.cpp, in a few vector steps a band instead of a
+// few for each of the 81 cells: it runs before every search, however short.
+bool Plain(const TBoard& board) {
+  Split givens[3];
+  bool bad = false;
+  for (int b = 0; b < 3; ++b) {
+    const __m256i cells = Avx2Layout::BandCells(board, b);
+    // A byte outside 0..9 (a negative one too, taken unsigned) is above its minimum with 9.
+    const __m256i nine = _mm256_set1_epi8(9);
+    bad |= _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(cells, nine), cells)) != -1;
+    givens[b] = Avx2Layout::GivensOf(cells);
+    bad |= Avx2Layout::Any(Twice(givens[b]));
+  }
+  bad |= Avx2Layout::Any(Majority(Fold(givens[0]), Fold(givens[1]), Fold(givens[2])));
+  return !bad;
+}
 
 TSearchResult BandSearch(const TBoard& board, TSolutionSink& sink, const TSearchLimits& limits) {
   return Driver<Avx2Engine>::Search(board, sink, limits);
