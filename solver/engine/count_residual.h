@@ -56,8 +56,10 @@ inline typename Driver<Engine>::Remembrances& Driver<Engine>::Remembrance() {
   return *ofThread;
 }
 
+// With a budget, false when the count would take more residual nodes than that: nothing is then
+// counted.
 template <class Engine>
-inline void Driver<Engine>::CountResidual(const State& s) {
+inline bool Driver<Engine>::CountResidual(const State& s, std::int64_t budget) {
   // An engine may give every digit's open cells at once, in the order ForEachOpen takes them.
   constexpr bool kOpenDigits = requires(Cells(&digit)[9]) {
     Engine::OpenDigits(s, digit);
@@ -94,6 +96,7 @@ inline void Driver<Engine>::CountResidual(const State& s) {
   }
   // Every part but the largest is counted first; the largest, counted last with the product of
   // the others as the weight of each of its solutions, is the one other threads may share.
+  budget_ = budget;
   std::int64_t product = 1;
   Cells largest = 0;
   for (Cells left = all; left && product;) {
@@ -111,11 +114,16 @@ inline void Driver<Engine>::CountResidual(const State& s) {
     // A part counted up to the solutions wanted is enough: the others have one at least.
     if (part) product *= CountResidualPart(r, c, part, 1, false, Wanted());
   }
+  std::int64_t count = 0;
+  if (product) count = CountResidualPart(r, c, largest, product, limits_.threads > 1, Wanted());
+  const bool within = budget_ != 0;
+  budget_ = -1;
+  if (!within) return false;
   if (product) {
-    result_.SolutionCount +=
-        CountResidualPart(r, c, largest, product, limits_.threads > 1, Wanted());
+    result_.SolutionCount += count;
     CheckLimit();
   }
+  return true;
 }
 
 // Solutions of the residual cells `left`, each of weight `weight`, branching on the cell with the
@@ -199,14 +207,15 @@ inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const R
       residualFrames_[depth].pending = m & (m - 1);
       if (pool_ && pool_->hungry.load(std::memory_order_relaxed) > 0) Share();
     }
-    if (total >= wanted || !Poll()) break;
+    // A probe out of budget ends (budget_ stays 0).
+    if (total >= wanted || budget_ == 0 || (budget_ > 0 && --budget_ == 0) || !Poll()) break;
     result_.Guesses += (m & -m) != (digits & -digits);
     ResidualCands next;
     Narrow(r, now, i, __builtin_ctz(m), next);
     total += CountResidualPart(r, next, left, weight, shared, wanted - total);
   }
   if (shared) residualFrames_.pop_back();
-  if (slot && total < wanted && !result_.Stopped) {
+  if (slot && total < wanted && budget_ != 0 && !result_.Stopped) {
     __builtin_memcpy(slot->digit, now.digit, sizeof now.digit);
     slot->call = residualCall_;
     slot->count = total / weight;
