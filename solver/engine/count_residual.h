@@ -86,10 +86,15 @@ inline bool Driver<Engine>::CountResidual(const State& s, std::int64_t budget) {
   });
   if constexpr (kOpenDigits) Engine::OpenDigits(s, c.digit);
   const Cells all = n == 64 ? ~Cells{0} : (Cells{1} << n) - 1;
-  // The peers of each cell that share a candidate with it.
-  Cells linked[kResidualCells];
   for (int i = 0; i < n; ++i) {
     r.peers[i] = (units[of[i][0]] | units[of[i][1]] | units[of[i][2]]) & ~(Cells{1} << i);
+  }
+  // A probe wants a solution or two, which one part finds as soon as several: the parts would
+  // cost it more than they spare.
+  const bool inParts = budget < 0;
+  // The peers of each cell that share a candidate with it.
+  Cells linked[kResidualCells];
+  for (int i = 0; inParts && i < n; ++i) {
     Cells sharing = 0;
     for (const Cells d : c.digit) sharing |= d >> i & 1 ? d : 0;
     linked[i] = r.peers[i] & sharing;
@@ -98,8 +103,8 @@ inline bool Driver<Engine>::CountResidual(const State& s, std::int64_t budget) {
   // the others as the weight of each of its solutions, is the one other threads may share.
   budget_ = budget;
   std::int64_t product = 1;
-  Cells largest = 0;
-  for (Cells left = all; left && product;) {
+  Cells largest = inParts ? 0 : all;
+  for (Cells left = inParts ? all : 0; left && product;) {
     // The cells linked to the first one left through peers that share a candidate.
     Cells part = left & -left, frontier = part;
     while (frontier) {
