@@ -71,12 +71,18 @@ inline bool Driver<Engine>::CountResidual(const State& s, std::int64_t budget) {
   Cells units[27] = {};
   std::uint8_t of[kResidualCells][3];
   int n = 0;
+  // And every unit's open cells: setting them cell by cell waits on the stores to each unit.
+  constexpr bool kOpenUnits = requires(Cells(&u)[27]) {
+    Engine::OpenUnits(s, u);
+  };
   Engine::ForEachOpen(s, [&](int cell) {
     const int row = cell / 9, column = cell % 9;
     of[n][0] = static_cast<std::uint8_t>(row);
     of[n][1] = static_cast<std::uint8_t>(9 + column);
     of[n][2] = static_cast<std::uint8_t>(18 + row / 3 * 3 + column / 3);
-    for (const int u : of[n]) units[u] |= Cells{1} << n;
+    if constexpr (!kOpenUnits) {
+      for (const int u : of[n]) units[u] |= Cells{1} << n;
+    }
     if constexpr (!kOpenDigits) {
       for (unsigned m = Engine::Candidates(s, cell); m; m &= m - 1) {
         c.digit[__builtin_ctz(m)] |= Cells{1} << n;
@@ -85,6 +91,7 @@ inline bool Driver<Engine>::CountResidual(const State& s, std::int64_t budget) {
     ++n;
   });
   if constexpr (kOpenDigits) Engine::OpenDigits(s, c.digit);
+  if constexpr (kOpenUnits) Engine::OpenUnits(s, units);
   const Cells all = n == 64 ? ~Cells{0} : (Cells{1} << n) - 1;
   for (int i = 0; i < n; ++i) {
     r.peers[i] = (units[of[i][0]] | units[of[i][1]] | units[of[i][2]]) & ~(Cells{1} << i);
