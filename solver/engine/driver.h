@@ -40,8 +40,7 @@ class Driver {
                               const TSearchLimits& limits) {
     const Engine engine(board);
     Driver driver(engine, sink, limits);
-    driver.empty_ = 0;
-    for (std::size_t cell = 0; cell < 81; ++cell) driver.empty_ += board[cell] == 0;
+    driver.puzzle_ = &board;
     return driver.Run();
   }
 
@@ -164,12 +163,14 @@ class Driver {
   // given back to the engine, the probe's count dropped. True when the probe counted s.
   bool Probe(const State& s) {
     const int open = Engine::OpenCount(s);
-    if (empty_ < 0 || limits_.maxSolutions == kNoSolutionLimit || limits_.threads > 1 ||
-        limits_.sharedTree || open <= kResidualFew || open > kResidualMany ||
-        empty_ - open >= kLoose) {
+    if (puzzle_ == nullptr || limits_.maxSolutions == kNoSolutionLimit || limits_.threads > 1 ||
+        limits_.sharedTree || open <= kResidualFew || open > kResidualMany) {
       return false;
     }
-    return CountResidual(s, kProbeBudget);
+    // Counted only here, not for every puzzle: most never get this far.
+    int empty = 0;
+    for (std::size_t cell = 0; cell < 81; ++cell) empty += (*puzzle_)[cell] == 0;
+    return empty - open < kLoose && CountResidual(s, kProbeBudget);
   }
   static constexpr int kLoose = 8;
   static constexpr std::int64_t kProbeBudget = 32;
@@ -221,8 +222,8 @@ class Driver {
   TSearchResult result_{};
   TBoard board_{};
   std::uint64_t nodes_ = 0;
-  int empty_ = -1;            // the board's empty cells, where Search knows them (Probe)
-  std::int64_t budget_ = -1;  // residual nodes left to a probe; -1 when none runs
+  const TBoard* puzzle_ = nullptr;  // the board searched, where Search knows it (Probe)
+  std::int64_t budget_ = -1;        // residual nodes left to a probe; -1 when none runs
   TRowFill rows_;
   Pool* pool_ = nullptr;         // the threads sharing the count, once they have started
   std::unique_ptr<Pool> owned_;  // in the first thread
