@@ -30,7 +30,7 @@
 //                            all givens at once, and needs L::OrAll)
 //   L::WithLane(x, d, v)     x with digit d + 1's lane set to v (in place of L::FromArray)
 //   L::Extract(x, mask)      the bits of x under mask, packed down (the residual count's
-//                            candidates then come a word at a time)
+//                            candidates and units then come a word at a time)
 // and TMask<V>::Of(c), the masks of the bit rules as vectors V it loads from memory, where the
 // compiler would rebuild them from scalars at every use.
 #pragma once
