@@ -143,6 +143,40 @@ TEST(EnhancedSearch, ALimitEndsTheSearchAtExactlyThatCount) {
   }
 }
 
+// A count stopped at a limit may first try the last cells' count on a loose puzzle (its start
+// settles few cells), and give the puzzle back to the engine when that takes too long: limits that
+// the probe reaches at once and limits it gives up on both give exactly the smaller of the limit
+// and the count, on every engine and with threads.
+TEST(EnhancedSearch, ALimitOnALoosePuzzleCountsExactly) {
+  std::ifstream in(std::string(SUDOKU_BENCH_DATA) + "/serg-many-solutions.txt");
+  std::vector<TBoard> boards;
+  for (std::string line; boards.size() < 60 && std::getline(in, line);) {
+    if (line.size() >= 81 && line[0] != '#') boards.push_back(BoardOf(line));
+  }
+  ASSERT_EQ(boards.size(), 60u);
+  for (const TSearchEngine& engine : SearchEngines()) {
+    for (const TBoard& board : boards) {
+      TNullSink sink;
+      const std::int64_t n = engine.search(board, sink, TSearchLimits{0}).SolutionCount;
+      for (const std::int64_t limit :
+           {std::int64_t{1}, std::int64_t{2}, std::int64_t{3}, n / 2, n - 1, n, n + 1}) {
+        if (limit < 1) continue;
+        for (const int threads : {1, 3}) {
+          SCOPED_TRACE(testing::Message() << engine.name << ", " << n << " solutions, limit "
+                                          << limit << ", " << threads << " threads");
+          TSearchLimits limits{0};
+          limits.threads = threads;
+          limits.maxSolutions = limit;
+          const TSearchResult found = engine.search(board, sink, limits);
+          EXPECT_EQ(found.SolutionCount, std::min(limit, n));
+          EXPECT_EQ(found.LimitReached, n >= limit);
+          EXPECT_FALSE(found.Stopped);
+        }
+      }
+    }
+  }
+}
+
 // The empty board counted by several threads, stopped from another one once the count is well
 // under way: the search returns soon, stopped, with every thread it started gone, and progress
 // (which only grew) equal to the count it returns.

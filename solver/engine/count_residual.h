@@ -56,8 +56,10 @@ inline typename Driver<Engine>::Remembrances& Driver<Engine>::Remembrance() {
   return *ofThread;
 }
 
+// With a budget, false when the count would take more residual nodes than that: nothing is then
+// counted.
 template <class Engine>
-inline void Driver<Engine>::CountResidual(const State& s) {
+inline bool Driver<Engine>::CountResidual(const State& s, std::int64_t budget) {
   // An engine may give every digit's open cells at once, in the order ForEachOpen takes them.
   constexpr bool kOpenDigits = requires(Cells(&digit)[9]) {
     Engine::OpenDigits(s, digit);
@@ -69,12 +71,18 @@ inline void Driver<Engine>::CountResidual(const State& s) {
   Cells units[27] = {};
   std::uint8_t of[kResidualCells][3];
   int n = 0;
+  // And every unit's open cells: setting them cell by cell waits on the stores to each unit.
+  constexpr bool kOpenUnits = requires(Cells(&u)[27]) {
+    Engine::OpenUnits(s, u);
+  };
   Engine::ForEachOpen(s, [&](int cell) {
     const int row = cell / 9, column = cell % 9;
     of[n][0] = static_cast<std::uint8_t>(row);
     of[n][1] = static_cast<std::uint8_t>(9 + column);
     of[n][2] = static_cast<std::uint8_t>(18 + row / 3 * 3 + column / 3);
-    for (const int u : of[n]) units[u] |= Cells{1} << n;
+    if constexpr (!kOpenUnits) {
+      for (const int u : of[n]) units[u] |= Cells{1} << n;
+    }
     if constexpr (!kOpenDigits) {
       for (unsigned m = Engine::Candidates(s, cell); m; m &= m - 1) {
         c.digit[__builtin_ctz(m)] |= Cells{1} << n;
@@ -83,20 +91,27 @@ inline void Driver<Engine>::CountResidual(const State& s) {
     ++n;
   });
   if constexpr (kOpenDigits) Engine::OpenDigits(s, c.digit);
+  if constexpr (kOpenUnits) Engine::OpenUnits(s, units);
   const Cells all = n == 64 ? ~Cells{0} : (Cells{1} << n) - 1;
-  // The peers of each cell that share a candidate with it.
-  Cells linked[kResidualCells];
   for (int i = 0; i < n; ++i) {
     r.peers[i] = (units[of[i][0]] | units[of[i][1]] | units[of[i][2]]) & ~(Cells{1} << i);
+  }
+  // A probe wants a solution or two, which one part finds as soon as several: the parts would
+  // cost it more than they spare.
+  const bool inParts = budget < 0;
+  // The peers of each cell that share a candidate with it.
+  Cells linked[kResidualCells];
+  for (int i = 0; inParts && i < n; ++i) {
     Cells sharing = 0;
     for (const Cells d : c.digit) sharing |= d >> i & 1 ? d : 0;
     linked[i] = r.peers[i] & sharing;
   }
   // Every part but the largest is counted first; the largest, counted last with the product of
   // the others as the weight of each of its solutions, is the one other threads may share.
+  budget_ = budget;
   std::int64_t product = 1;
-  Cells largest = 0;
-  for (Cells left = all; left && product;) {
+  Cells largest = inParts ? 0 : all;
+  for (Cells left = inParts ? all : 0; left && product;) {
     // The cells linked to the first one left through peers that share a candidate.
     Cells part = left & -left, frontier = part;
     while (frontier) {
@@ -111,11 +126,16 @@ inline void Driver<Engine>::CountResidual(const State& s) {
     // A part counted up to the solutions wanted is enough: the others have one at least.
     if (part) product *= CountResidualPart(r, c, part, 1, false, Wanted());
   }
+  std::int64_t count = 0;
+  if (product) count = CountResidualPart(r, c, largest, product, limits_.threads > 1, Wanted());
+  const bool within = budget_ != 0;
+  budget_ = -1;
+  if (!within) return false;
   if (product) {
-    result_.SolutionCount +=
-        CountResidualPart(r, c, largest, product, limits_.threads > 1, Wanted());
+    result_.SolutionCount += count;
     CheckLimit();
   }
+  return true;
 }
 
 // Solutions of the residual cells `left`, each of weight `weight`, branching on the cell with the
@@ -199,14 +219,15 @@ inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const R
       residualFrames_[depth].pending = m & (m - 1);
       if (pool_ && pool_->hungry.load(std::memory_order_relaxed) > 0) Share();
     }
-    if (total >= wanted || !Poll()) break;
+    // A probe out of budget ends (budget_ stays 0).
+    if (total >= wanted || budget_ == 0 || (budget_ > 0 && --budget_ == 0) || !Poll()) break;
     result_.Guesses += (m & -m) != (digits & -digits);
     ResidualCands next;
     Narrow(r, now, i, __builtin_ctz(m), next);
     total += CountResidualPart(r, next, left, weight, shared, wanted - total);
   }
   if (shared) residualFrames_.pop_back();
-  if (slot && total < wanted && !result_.Stopped) {
+  if (slot && total < wanted && budget_ != 0 && !result_.Stopped) {
     __builtin_memcpy(slot->digit, now.digit, sizeof now.digit);
     slot->call = residualCall_;
     slot->count = total / weight;

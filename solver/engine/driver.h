@@ -39,7 +39,9 @@ class Driver {
   static TSearchResult Search(const TBoard& board, TSolutionSink& sink,
                               const TSearchLimits& limits) {
     const Engine engine(board);
-    return Driver(engine, sink, limits).Run();
+    Driver driver(engine, sink, limits);
+    driver.puzzle_ = &board;
+    return driver.Run();
   }
 
   TSearchResult Run() {
@@ -47,7 +49,7 @@ class Driver {
     if (engine_.Start(s)) {
       if (Printing()) {
         InOrder(s);
-      } else {
+      } else if (!Probe(s)) {
         CountTree(s);
       }
     }
@@ -154,6 +156,25 @@ class Driver {
     frames_.pop_back();
   }
 
+  // A count stopped at a limit tries the residual count first, within kProbeBudget of its nodes,
+  // where the start leaves at most kResidualMany open cells and its deductions settled fewer than
+  // kLoose of them: such a puzzle is loose, and most of its branches end in solutions, which the
+  // residual count reaches with far less work than the engine. A puzzle that turns out tighter is
+  // given back to the engine, the probe's count dropped. True when the probe counted s.
+  bool Probe(const State& s) {
+    const int open = Engine::OpenCount(s);
+    if (puzzle_ == nullptr || limits_.maxSolutions == kNoSolutionLimit || limits_.threads > 1 ||
+        limits_.sharedTree || open <= kResidualFew || open > kResidualMany) {
+      return false;
+    }
+    // Counted only here, not for every puzzle: most never get this far.
+    int empty = 0;
+    for (std::size_t cell = 0; cell < 81; ++cell) empty += (*puzzle_)[cell] == 0;
+    return empty - open < kLoose && CountResidual(s, kProbeBudget);
+  }
+  static constexpr int kLoose = 8;
+  static constexpr std::int64_t kProbeBudget = 32;
+
   // The last few open cells, counted without the engine (count_residual.h): from kResidualFew
   // open cells on, and from kResidualMany once a count alone has found two solutions, since in a
   // puzzle of many solutions most branches end in one, and the engine's deductions seldom pay.
@@ -173,7 +194,7 @@ class Driver {
   struct Remembered;
   struct Remembrances;
   static Remembrances& Remembrance();
-  void CountResidual(const State& s);
+  bool CountResidual(const State& s, std::int64_t budget = -1);
   std::int64_t CountResidualPart(const Residual& r, const ResidualCands& c, Cells left,
                                  std::int64_t weight, bool shared, std::int64_t wanted);
   static void Narrow(const Residual& r, const ResidualCands& c, int i, int d, ResidualCands& next);
@@ -201,6 +222,8 @@ class Driver {
   TSearchResult result_{};
   TBoard board_{};
   std::uint64_t nodes_ = 0;
+  const TBoard* puzzle_ = nullptr;  // the board searched, where Search knows it (Probe)
+  std::int64_t budget_ = -1;        // residual nodes left to a probe; -1 when none runs
   TRowFill rows_;
   Pool* pool_ = nullptr;         // the threads sharing the count, once they have started
   std::unique_ptr<Pool> owned_;  // in the first thread

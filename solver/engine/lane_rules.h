@@ -30,7 +30,7 @@
 //                            all givens at once, and needs L::OrAll)
 //   L::WithLane(x, d, v)     x with digit d + 1's lane set to v (in place of L::FromArray)
 //   L::Extract(x, mask)      the bits of x under mask, packed down (the residual count's
-//                            candidates then come a word at a time)
+//                            candidates and units then come a word at a time)
 // and TMask<V>::Of(c), the masks of the bit rules as vectors V it loads from memory, where the
 // compiler would rebuild them from scalars at every use.
 #pragma once
@@ -309,6 +309,27 @@ class TLaneEngine : public TBandReading<typename L::State> {
         digit[d] = b == 0 ? x : digit[d] | x << shift;
       }
       shift += __builtin_popcount(s.open[b]);
+    }
+  }
+
+  // units[u] bit j: the j-th open cell in row-major order lies in unit u (rows 0..8, columns
+  // 9..17, blocks 18..26); where the layout extracts bits.
+  static void OpenUnits(const State& s, std::uint64_t (&units)[27]) requires requires {
+    L::Extract(0u, 0u);
+  }
+  {
+    int shift = 0;
+    for (int b = 0; b < 3; ++b) {
+      const std::uint32_t open = s.open[b];
+      for (int k = 0; k < 3; ++k) {
+        units[3 * b + k] = std::uint64_t{L::Extract(kRow0 << 9 * k, open)} << shift;
+        units[18 + 3 * b + k] = std::uint64_t{L::Extract(kBox0 << 3 * k, open)} << shift;
+      }
+      for (int c = 0; c < 9; ++c) {
+        const std::uint64_t x = std::uint64_t{L::Extract(kFirstColumn << c, open)} << shift;
+        units[9 + c] = b == 0 ? x : units[9 + c] | x;
+      }
+      shift += __builtin_popcount(open);
     }
   }
 
