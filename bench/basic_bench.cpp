@@ -44,16 +44,6 @@ std::vector<Grid> ReadSet(const std::string& path, std::size_t most) {
   return grids;
 }
 
-TBasicState StartState(const Grid& grid) {
-  TBasicState state;
-  for (int k = 0; k < 81; ++k) {
-    state.grid.Value(k / 9 + 1, k % 9 + 1) = grid[static_cast<std::size_t>(k)];
-    state.FilledCount += grid[static_cast<std::size_t>(k)] != 0;
-  }
-  state.PrevCandidateTotal = 729;
-  return state;
-}
-
 // The literal pass with its whole grid.
 int RunLiteral(TBasicState& state) {
   int passes = 0;
@@ -72,7 +62,7 @@ void Run(benchmark::State& bench, const std::vector<Grid>& grids,
     passes = 0;
     filled = 0;
     for (const Grid& grid : grids) {
-      TBasicState state = StartState(grid);
+      TBasicState state = BasicStateOf(grid);
       passes += run(state);
       filled += state.FilledCount;
       benchmark::DoNotOptimize(state.grid.cells);

@@ -21,4 +21,14 @@ TBoard BoardOf(std::string_view puzzle) {
   return board;
 }
 
+TBasicState BasicStateOf(const TBoard& board) {
+  TBasicState state;
+  for (std::size_t k = 0; k < board.size(); ++k) {
+    state.grid.Value(static_cast<int>(k / 9) + 1, static_cast<int>(k % 9) + 1) = board[k];
+    state.FilledCount += board[k] != 0;
+  }
+  state.PrevCandidateTotal = 729;
+  return state;
+}
+
 }  // namespace sudoku

@@ -39,16 +39,6 @@ struct Recorder final : TPlacementListener {
   std::vector<Placement> placements;
 };
 
-TBasicState StartState(const Grid& grid) {
-  TBasicState state;
-  for (int k = 0; k < 81; ++k) {
-    state.grid.Value(k / 9 + 1, k % 9 + 1) = grid[static_cast<std::size_t>(k)];
-    state.FilledCount += grid[static_cast<std::size_t>(k)] != 0;
-  }
-  state.PrevCandidateTotal = 729;
-  return state;
-}
-
 std::string Text(const Grid& grid) {
   std::string text;
   for (const std::int8_t v : grid) text += v == 0 ? '.' : static_cast<char>('0' + v);
@@ -65,7 +55,7 @@ Grid GridOf(std::string_view puzzle) {
 // One way of running the passes on values, beside the literal pass.
 struct Contender {
   Contender(const Grid& grid, std::string way)
-      : state(StartState(grid)), seen(state), name(std::move(way)) {}
+      : state(BasicStateOf(grid)), seen(state), name(std::move(way)) {}
   TBasicState state;
   Recorder seen;
   std::string name;
@@ -108,7 +98,7 @@ bool SameAfterPass(const TBasicState& literal, const Recorder& literalSeen, cons
 // run calls them without the step printout); stops at the first difference. Returns the number of
 // passes.
 int CompareAllPasses(const Grid& grid, const std::string& source) {
-  TBasicState literal = StartState(grid);
+  TBasicState literal = BasicStateOf(grid);
   Recorder literalSeen(literal);
   std::vector<std::unique_ptr<Contender>> builds;
   for (const TBasicBuild& build : BasicBuilds()) {
