@@ -20,24 +20,6 @@ class TPlacementListener {
 // Sets BasicDone when the candidate total equals that of the previous pass.
 void BasicPass(TBasicState& state, TPlacementListener* listener);
 
-// Passes until one sets BasicDone or `most` have run; returns the number run. pass() runs one. A
-// pass depends on the values alone, so the pass after one that placed nothing would place nothing
-// and find the total that one stored: it is counted, and sets BasicDone, without being run.
-template <class Pass>
-int RunPasses(TBasicState& state, int most, Pass pass) {
-  int passes = 0;
-  do {
-    const std::int32_t filled = state.FilledCount;
-    pass();
-    ++passes;
-    if (state.BasicDone == 0 && state.FilledCount == filled && passes < most) {
-      state.BasicDone = 1;
-      ++passes;
-    }
-  } while (state.BasicDone == 0 && passes < most);
-  return passes;
-}
-
 // BasicPass pass after pass until one sets BasicDone, in the build that EnhancedSearch runs
 // (SearchBuild()): the same values, FilledCount, PrevCandidateTotal and BasicDone, and the same
 // placements in the same order, but the grid's flags, counts and tallies are left as they were.

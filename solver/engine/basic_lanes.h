@@ -107,9 +107,20 @@ class TBasicLanes {
     }
   }
 
-  // Passes until one sets BasicDone or `most` have run; the number run.
+  // Passes until one sets BasicDone or `most` have run; the number run. A pass depends on the
+  // values alone, so the pass after one that placed nothing would place nothing and find the total
+  // that one stored: it is counted, and sets BasicDone, without being run.
   int Run(TPlacementListener* listener, int most) {
-    const int passes = RunPasses(s_, most, [this, listener] { Pass(listener); });
+    int passes = 0;
+    do {
+      const std::int32_t filled = s_.FilledCount;
+      Pass(listener);
+      ++passes;
+      if (s_.BasicDone == 0 && s_.FilledCount == filled && passes < most) {
+        s_.BasicDone = 1;
+        ++passes;
+      }
+    } while (s_.BasicDone == 0 && passes < most);
     WriteValues();
     return passes;
   }

@@ -168,11 +168,7 @@ struct BasicLayout : LaneLayout {
     return reinterpret_cast<V>(_mm512_maskz_mov_epi32(static_cast<Mask>(~m), M(x)));
   }
   static __m512i M(V x) { return reinterpret_cast<__m512i>(x); }
-  static V LoadLanes(const std::uint32_t (&a)[16]) {
-    V x;
-    __builtin_memcpy(&x, a, sizeof x);
-    return x;
-  }
+  static V LoadLanes(const std::uint32_t (&a)[kSlots]) { return FromArray(a); }
   static void StoreLanes(std::uint32_t (&a)[16], V x) { __builtin_memcpy(a, &x, sizeof x); }
 };
 
