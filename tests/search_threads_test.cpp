@@ -1,6 +1,7 @@
 // The count past the print cap shared out among threads (TSearchLimits::threads).
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -215,6 +216,70 @@ TEST(EnhancedSearch, AStopEndsEveryThreadOfACount) {
     EXPECT_TRUE(grew.load());
     EXPECT_EQ(during, before + 1 + (threads - 1));  // the stopper and the helpers
     EXPECT_EQ(ThreadsOfThisProcess(), before);
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kSmallStack = std::size_t{1} << 20;  // the sanitizers' frames are larger
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr std::size_t kSmallStack = std::size_t{1} << 20;
+#else
+constexpr std::size_t kSmallStack = std::size_t{128} << 10;
+#endif
+#else
+constexpr std::size_t kSmallStack = std::size_t{128} << 10;
+#endif
+
+// Threads started while it lives get stacks of kSmallStack bytes.
+class TSmallStacks {
+ public:
+  TSmallStacks() {
+    pthread_getattr_default_np(&saved_);
+    pthread_attr_t small;
+    pthread_attr_init(&small);
+    pthread_attr_setstacksize(&small, kSmallStack);
+    pthread_setattr_default_np(&small);
+    pthread_attr_destroy(&small);
+  }
+  TSmallStacks(const TSmallStacks&) = delete;
+  TSmallStacks& operator=(const TSmallStacks&) = delete;
+  ~TSmallStacks() {
+    pthread_setattr_default_np(&saved_);
+    pthread_attr_destroy(&saved_);
+  }
+
+ private:
+  pthread_attr_t saved_;
+};
+
+// A thread whose waiting neighbour was fed by a third one meanwhile goes on with its own subtree
+// instead of nesting another count inside it, so a count's stack stays as deep as the board's
+// branches however long a waiting thread takes to wake. Nested, the empty board overflowed a
+// small stack within a second, and a large one on a busy machine.
+TEST(EnhancedSearch, ThreadsSharingACountNeedOnlyASmallStack) {
+  using namespace std::chrono;
+  for (const TSearchEngine& engine : SearchEngines()) {
+    for (const int threads : {2, 4, 8}) {
+      SCOPED_TRACE(testing::Message() << engine.name << ", " << threads << " threads");
+      std::atomic<bool> stop{false};
+      std::atomic<std::int64_t> progress{0};
+      TSearchResult result;
+      {
+        const TSmallStacks small;
+        std::thread counter([&] {
+          TNullSink sink;
+          TSearchLimits limits{0, &stop, &progress};
+          limits.threads = threads;
+          result = engine.search(TBoard{}, sink, limits);
+        });
+        std::this_thread::sleep_for(300ms);
+        stop.store(true);
+        counter.join();
+      }
+      EXPECT_TRUE(result.Stopped);
+      EXPECT_GT(result.SolutionCount, 0);
+    }
   }
 }
 

@@ -184,32 +184,46 @@ inline void Driver<Engine>::Work() {
   }
 }
 
-// Hands the first child not gone yet of the shallowest branch to a waiting thread, or counts it
-// here when no thread is waiting any more. It must return straight after counting that child:
-// the count pushes frames of its own, which may reallocate frames_ and residualFrames_ and so
-// leave f dangling.
+// Hands the first child not gone yet of the shallowest branch to a waiting thread. When another
+// thread has fed the waiting one meanwhile, the child stays where it was, for this thread's own
+// loop to take: counting it here instead would nest one more count in every node for as long as
+// the waiting thread takes to wake, which on a busy machine overflows the stack.
 template <class Engine>
 inline void Driver<Engine>::Share() {
+  {
+    const std::lock_guard lock(pool_->mutex);
+    if (!Waiting()) return;
+  }
   for (Frame& f : frames_) {
     if (f.next >= f.branch->count) continue;
-    ++result_.Guesses;
     State child = *f.s;
-    if (engine_.Take(child, *f.branch, f.next++) && !Give(pool_->states, child)) CountTree(child);
+    const int i = f.next++;
+    if (!engine_.Take(child, *f.branch, i) || Give(pool_->states, child)) {
+      ++result_.Guesses;
+    } else {
+      f.next = i;
+    }
     return;
   }
   for (ResidualFrame& f : residualFrames_) {
     if (!f.pending) continue;
-    ++result_.Guesses;
     Part p{*f.r, {}, f.left, f.weight};
-    const int digit = __builtin_ctz(f.pending);
-    f.pending &= f.pending - 1;
-    Narrow(*f.r, *f.cand, f.cell, digit, p.cand);
-    if (!Give(pool_->parts, p)) {
-      result_.SolutionCount += CountResidualPart(p.r, p.cand, p.left, p.weight, true, Wanted());
-      CheckLimit();
+    const unsigned digit = f.pending & -f.pending;
+    Narrow(*f.r, *f.cand, f.cell, __builtin_ctz(digit), p.cand);
+    if (Give(pool_->parts, p)) {
+      ++result_.Guesses;
+      f.pending &= ~digit;
     }
     return;
   }
+}
+
+// With the pool locked: true when a thread waits for work that nobody has given it yet, or when
+// every chance to hand over is taken.
+template <class Engine>
+inline bool Driver<Engine>::Waiting() const {
+  return pool_->always ||
+         static_cast<int>(pool_->states.size() + pool_->parts.size()) < pool_->idle;
 }
 
 // False when no thread is left waiting for work.
@@ -217,10 +231,7 @@ template <class Engine>
 template <class T>
 inline bool Driver<Engine>::Give(std::vector<T>& queue, const T& item) {
   const std::lock_guard lock(pool_->mutex);
-  if (!pool_->always &&
-      static_cast<int>(pool_->states.size() + pool_->parts.size()) >= pool_->idle) {
-    return false;
-  }
+  if (!Waiting()) return false;
   queue.push_back(item);
   pool_->wake.notify_one();
   return true;

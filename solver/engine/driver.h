@@ -210,6 +210,7 @@ class Driver {
   static void Helper(void* first);
   void Work();
   void Share();
+  bool Waiting() const;
   template <class T>
   bool Give(std::vector<T>& queue, const T& item);
   void Flush();
