@@ -44,9 +44,9 @@ struct TSearchLimits {
   // For tests: the helpers start at once, and a thread that counts hands a subtree over at every
   // branch instead of when another waits for work, so that hand-over does not hang on timing.
   bool handOverEveryChance = false;
-  // For tests: one thread takes none of the shortcuts that only a count alone can (subtrees'
-  // counts remembered, the last cells counted directly from further up once a puzzle has shown two
-  // solutions), so that it searches the very tree that threads share out.
+  // For tests: the count takes none of the shortcuts that change its tree with what it has found
+  // (subtrees' counts remembered, the last cells counted directly from further up once a puzzle
+  // has shown two solutions), so that one thread searches the very tree that threads share out.
   bool sharedTree = false;
   // The search ends once it has found this many solutions (1 or more), and gives this count then,
   // with the threads too: "is it unique?" is a limit of 2.

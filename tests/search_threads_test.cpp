@@ -51,9 +51,9 @@ std::vector<Known> ManySolutions(std::int64_t upTo) {
 }
 
 // Every engine, with the count past a cap of 0 or 7 blocks shared out among two or three threads:
-// the same blocks, count and guesses as one thread that takes no shortcut (the same tree, split
-// up), and progress ends at the count. One thread with its shortcuts gives the same blocks and
-// count.
+// without shortcuts, the same blocks, count and guesses as one thread without them (the same tree,
+// split up); with them, the same blocks and count. Progress ends at the count. One thread with
+// its shortcuts gives the same blocks and count.
 TEST(EnhancedSearch, ThreadsShareTheCountExactly) {
   const auto boards = ManySolutions(200000);
   ASSERT_GE(boards.size(), 6u);
@@ -74,24 +74,34 @@ TEST(EnhancedSearch, ThreadsShareTheCountExactly) {
         EXPECT_EQ(quick.boards, alone.boards);
         EXPECT_EQ(quick.numbers, alone.numbers);
         // Three threads also with a subtree handed over at every branch, whether or not a thread
-        // waits for one, so that every way of handing work over is taken.
+        // waits for one, so that every way of handing work over is taken; the threads share out
+        // the tree of one thread without shortcuts, or take the shortcuts too (on two threads:
+        // handed over at every chance, the residual count's many small subtrees take minutes
+        // under ThreadSanitizer).
         for (const auto& [threads, always] : {std::pair{2, false}, {3, false}, {3, true}}) {
-          SCOPED_TRACE(testing::Message()
-                       << engine.name << ", " << known.count << " solutions, cap " << cap << ", "
-                       << threads << " threads" << (always ? ", every hand-over" : ""));
-          Collect shared;
-          std::atomic<std::int64_t> progress{0};
-          TSearchLimits limits{cap, nullptr, &progress};
-          limits.threads = threads;
-          limits.handOverEveryChance = always;
-          const TSearchResult many = engine.search(known.board, shared, limits);
-          EXPECT_EQ(many.SolutionCount, one.SolutionCount);
-          EXPECT_EQ(many.Printed, one.Printed);
-          EXPECT_EQ(many.Guesses, one.Guesses);
-          EXPECT_FALSE(many.Stopped);
-          EXPECT_EQ(progress.load(), many.SolutionCount);
-          EXPECT_EQ(shared.boards, alone.boards);
-          EXPECT_EQ(shared.numbers, alone.numbers);
+          for (const bool sharedTree : {true, false}) {
+            if (!sharedTree && threads != 2) continue;
+            SCOPED_TRACE(testing::Message()
+                         << engine.name << ", " << known.count << " solutions, cap " << cap << ", "
+                         << threads << " threads" << (always ? ", every hand-over" : "")
+                         << (sharedTree ? ", no shortcut" : ""));
+            Collect shared;
+            std::atomic<std::int64_t> progress{0};
+            TSearchLimits limits{cap, nullptr, &progress};
+            limits.threads = threads;
+            limits.handOverEveryChance = always;
+            limits.sharedTree = sharedTree;
+            const TSearchResult many = engine.search(known.board, shared, limits);
+            EXPECT_EQ(many.SolutionCount, one.SolutionCount);
+            EXPECT_EQ(many.Printed, one.Printed);
+            if (sharedTree) {
+              EXPECT_EQ(many.Guesses, one.Guesses);
+            }
+            EXPECT_FALSE(many.Stopped);
+            EXPECT_EQ(progress.load(), many.SolutionCount);
+            EXPECT_EQ(shared.boards, alone.boards);
+            EXPECT_EQ(shared.numbers, alone.numbers);
+          }
         }
       }
     }
@@ -179,8 +189,8 @@ TEST(EnhancedSearch, ALimitOnALoosePuzzleCountsExactly) {
 }
 
 // The empty board counted by several threads, stopped from another one once the count is well
-// under way: the search returns soon, stopped, with every thread it started gone, and progress
-// (which only grew) equal to the count it returns.
+// under way and the helpers have started: the search returns soon, stopped, with every thread it
+// started gone, and progress (which only grew) equal to the count it returns.
 TEST(EnhancedSearch, AStopEndsEveryThreadOfACount) {
   using namespace std::chrono;
   const int before = ThreadsOfThisProcess();
@@ -192,7 +202,10 @@ TEST(EnhancedSearch, AStopEndsEveryThreadOfACount) {
     int during = 0;
     std::thread stopper([&] {
       std::int64_t last = 0;
-      while (progress.load() < 300000 && !done.load()) {
+      const int all = before + 1 + (threads - 1);  // the stopper and the helpers
+      const auto deadline = steady_clock::now() + 10s;
+      while ((progress.load() < 300000 || ThreadsOfThisProcess() < all) && !done.load() &&
+             steady_clock::now() < deadline) {
         const std::int64_t now = progress.load();
         if (now < last) grew = false;
         last = now;

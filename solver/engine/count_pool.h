@@ -97,6 +97,7 @@ struct Driver<Engine>::ResidualFrame {
   int cell;
   unsigned pending;  // digits not gone yet
   std::int64_t weight;
+  bool gave;  // some digit went to another thread
 };
 
 template <class Engine>
@@ -163,6 +164,9 @@ inline void Driver<Engine>::Work() {
       const Part p = pool_->parts.back();
       pool_->parts.pop_back();
       lock.unlock();
+      // A residual of its own, as far as remembered counts go.
+      if (!remembered_ && Many()) remembered_ = &Remembrance();
+      if (remembered_) residualCall_ = ++remembered_->calls;
       result_.SolutionCount += CountResidualPart(p.r, p.cand, p.left, p.weight, true, Wanted());
       CheckLimit();
     } else if ((pool_->closing && pool_->idle + 1 == pool_->size) || pool_->stopped) {
@@ -213,6 +217,7 @@ inline void Driver<Engine>::Share() {
     if (Give(pool_->parts, p)) {
       ++result_.Guesses;
       f.pending &= ~digit;
+      f.gave = true;
     }
     return;
   }

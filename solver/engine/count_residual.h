@@ -196,7 +196,7 @@ inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const R
     }
   }
   Remembered* slot = nullptr;
-  if (!shared && remembered_ && __builtin_popcountll(left) >= kRememberFrom) {
+  if (remembered_ && __builtin_popcountll(left) >= kRememberFrom) {
     std::uint64_t h = 0;
     for (const Cells d : now.digit) h = (h ^ d) * 0x9E3779B97F4A7C15ull;
     slot = &remembered_->slots[h >> (64 - kRememberedBits)];
@@ -210,7 +210,7 @@ inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const R
   left &= ~(Cells{1} << i);
   std::int64_t total = 0;
   const std::size_t depth = residualFrames_.size();
-  if (shared) residualFrames_.push_back({&r, &now, left, i, digits, weight});
+  if (shared) residualFrames_.push_back({&r, &now, left, i, digits, weight, false});
   for (unsigned m = digits; m; m &= m - 1) {
     if (shared) {
       // The digits go one by one for the same reason as the engine's children.
@@ -226,8 +226,15 @@ inline std::int64_t Driver<Engine>::CountResidualPart(const Residual& r, const R
     Narrow(r, now, i, __builtin_ctz(m), next);
     total += CountResidualPart(r, next, left, weight, shared, wanted - total);
   }
-  if (shared) residualFrames_.pop_back();
-  if (slot && total < wanted && budget_ != 0 && !result_.Stopped) {
+  // A subtree that handed digits over to other threads counts them where they went: its total
+  // here, and its callers', are not its count.
+  bool whole = true;
+  if (shared) {
+    whole = !residualFrames_[depth].gave;
+    residualFrames_.pop_back();
+    if (!whole && depth > 0) residualFrames_[depth - 1].gave = true;
+  }
+  if (slot && whole && total < wanted && budget_ != 0 && !result_.Stopped) {
     __builtin_memcpy(slot->digit, now.digit, sizeof now.digit);
     slot->call = residualCall_;
     slot->count = total / weight;

@@ -176,11 +176,16 @@ class Driver {
   static constexpr std::int64_t kProbeBudget = 32;
 
   // The last few open cells, counted without the engine (count_residual.h): from kResidualFew
-  // open cells on, and from kResidualMany once a count alone has found two solutions, since in a
-  // puzzle of many solutions most branches end in one, and the engine's deductions seldom pay.
-  // Only a count alone may remember the counts of subtrees too: threads share out one fixed tree.
-  bool Many() const {
-    return limits_.threads == 1 && !limits_.sharedTree && result_.SolutionCount > 1;
+  // open cells on, and from kResidualMany once the count has found two solutions, since in a
+  // puzzle of many solutions most branches end in one, and the engine's deductions seldom pay;
+  // the counts of subtrees are remembered then too. Not with limits.sharedTree.
+  bool Many() {
+    if (!many_ && !limits_.sharedTree) {
+      const std::int64_t others =
+          pool_ ? pool_->found.load(std::memory_order_relaxed) - flushed_ : 0;
+      many_ = result_.SolutionCount + others > 1;
+    }
+    return many_;
   }
   static constexpr int kResidualCells = 64;  // the most that Cells holds
   using Cells = std::uint64_t;               // a bit per residual cell
@@ -234,6 +239,7 @@ class Driver {
   // Counts of residual subtrees met before, on one thread (count_residual.h).
   Remembrances* remembered_ = nullptr;
   std::uint64_t residualCall_ = 0;
+  bool many_ = false;  // Many(), once true
 };
 
 }  // namespace SUDOKU_BUILD
