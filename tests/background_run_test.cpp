@@ -136,7 +136,7 @@ TEST(BackgroundRun, CountsPastTheCapOnEveryProcessorAndStopsThemAll) {
     EXPECT_NE(std::find(drained.lines.begin(), drained.lines.end(), texts::kInterrupted),
               drained.lines.end());
   }
-  EXPECT_EQ(ThreadsOfThisProcess(), before);
+  EXPECT_EQ(test::ThreadsOnceDownTo(before), before);
 }
 
 TEST(BackgroundRun, EndsAtOnceWhenDroppedWhileTheSearchWaitsForTheReader) {

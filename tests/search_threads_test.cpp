@@ -22,6 +22,7 @@ namespace sudoku {
 namespace {
 
 using test::ThreadsOfThisProcess;
+using test::ThreadsOnceDownTo;
 
 struct Collect final : TSolutionSink {
   void OnSolution(const TBoard& solution, std::int64_t number) override {
@@ -228,7 +229,7 @@ TEST(EnhancedSearch, AStopEndsEveryThreadOfACount) {
     EXPECT_EQ(progress.load(), result.SolutionCount);
     EXPECT_TRUE(grew.load());
     EXPECT_EQ(during, before + 1 + (threads - 1));  // the stopper and the helpers
-    EXPECT_EQ(ThreadsOfThisProcess(), before);
+    EXPECT_EQ(ThreadsOnceDownTo(before), before);
   }
 }
 
@@ -314,7 +315,7 @@ TEST(EnhancedSearch, AHelperThatFailsEndsTheCountWithItsError) {
       EXPECT_THROW(engine.search(known.board, sink, limits), std::bad_alloc);
       EXPECT_GT(failing.Failed(), 0);
     }
-    EXPECT_EQ(ThreadsOfThisProcess(), before);
+    EXPECT_EQ(ThreadsOnceDownTo(before), before);
     for (const int starts : {0, 1}) {
       SCOPED_TRACE(testing::Message() << starts << " helpers start");
       test::TFailingThreadStarts failing(starts);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -389,6 +390,17 @@ int ThreadsOfThisProcess() {
   static_cast<void>(runtimeStarted);
   const std::filesystem::directory_iterator tasks("/proc/self/task");
   return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
+int ThreadsOnceDownTo(int expected) {
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + 1s;
+  int threads = ThreadsOfThisProcess();
+  while (threads > expected && steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+    threads = ThreadsOfThisProcess();
+  }
+  return threads;
 }
 
 }  // namespace sudoku::test

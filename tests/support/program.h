@@ -56,6 +56,9 @@ inline constexpr long kRuntimeThreads = 0;
 // program starts: the first call starts and joins one, so that a count taken before a test's
 // threads equals the count after them.
 int ThreadsOfThisProcess();
+// The same, once they are down to `expected` or after a second: the kernel still lists a joined
+// thread for a moment after its join has returned.
+int ThreadsOnceDownTo(int expected);
 
 // A program running while the test feeds its input, reads or abandons its output and signals it.
 // Standard error goes to a file. The destructor kills a child that is still running.
