@@ -248,6 +248,7 @@ template <class Engine>
 inline void Driver<Engine>::Flush() {
   const std::int64_t total = pool_->found += result_.SolutionCount - flushed_;
   flushed_ = result_.SolutionCount;
+  if (total > 1 && !limits_.sharedTree) many_ = true;
   if (total >= limits_.maxSolutions) {
     result_.Stopped = true;
     pool_->stopped = true;

@@ -179,12 +179,9 @@ class Driver {
   // open cells on, and from kResidualMany once the count has found two solutions, since in a
   // puzzle of many solutions most branches end in one, and the engine's deductions seldom pay;
   // the counts of subtrees are remembered then too. Not with limits.sharedTree.
+  // On several threads Flush sets it from the solutions of all of them.
   bool Many() {
-    if (!many_ && !limits_.sharedTree) {
-      const std::int64_t others =
-          pool_ ? pool_->found.load(std::memory_order_relaxed) - flushed_ : 0;
-      many_ = result_.SolutionCount + others > 1;
-    }
+    if (!many_ && !limits_.sharedTree && result_.SolutionCount > 1) many_ = true;
     return many_;
   }
   static constexpr int kResidualCells = 64;  // the most that Cells holds
