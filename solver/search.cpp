@@ -18,7 +18,7 @@ namespace sudoku {
 namespace {
 
 using PlainSearchFn = TSearchResult (*)(const TBoard&, TSolutionSink&, const TSearchLimits&);
-using BasicPassesFn = int (*)(TBasicState&, TPlacementListener*, int);
+using BasicPassesFn = decltype(TBasicBuild::passes);
 
 // Givens that are digits 1..9, none repeated in a row, column or block. Without a branch per cell:
 // givens and empty cells come in no order a predictor learns, and this runs before every search.

@@ -164,9 +164,7 @@ inline void Driver<Engine>::Work() {
       const Part p = pool_->parts.back();
       pool_->parts.pop_back();
       lock.unlock();
-      // A residual of its own, as far as remembered counts go.
-      if (!remembered_ && Many()) remembered_ = &Remembrance();
-      if (remembered_) residualCall_ = ++remembered_->calls;
+      NewResidual();
       result_.SolutionCount += CountResidualPart(p.r, p.cand, p.left, p.weight, true, Wanted());
       CheckLimit();
     } else if ((pool_->closing && pool_->idle + 1 == pool_->size) || pool_->stopped) {

@@ -56,6 +56,13 @@ inline typename Driver<Engine>::Remembrances& Driver<Engine>::Remembrance() {
   return *ofThread;
 }
 
+// A residual of its own from here on, as far as remembered counts go.
+template <class Engine>
+inline void Driver<Engine>::NewResidual() {
+  if (!remembered_ && Many()) remembered_ = &Remembrance();
+  if (remembered_) residualCall_ = ++remembered_->calls;
+}
+
 // With a budget, false when the count would take more residual nodes than that: nothing is then
 // counted.
 template <class Engine>
@@ -64,8 +71,7 @@ inline bool Driver<Engine>::CountResidual(const State& s, std::int64_t budget) {
   constexpr bool kOpenDigits = requires(Cells(&digit)[9]) {
     Engine::OpenDigits(s, digit);
   };
-  if (!remembered_ && Many()) remembered_ = &Remembrance();
-  if (remembered_) residualCall_ = ++remembered_->calls;
+  NewResidual();
   Residual r;
   ResidualCands c{};
   Cells units[27] = {};

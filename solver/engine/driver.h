@@ -196,6 +196,7 @@ class Driver {
   struct Remembered;
   struct Remembrances;
   static Remembrances& Remembrance();
+  void NewResidual();
   bool CountResidual(const State& s, std::int64_t budget = -1);
   std::int64_t CountResidualPart(const Residual& r, const ResidualCands& c, Cells left,
                                  std::int64_t weight, bool shared, std::int64_t wanted);
