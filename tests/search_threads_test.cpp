@@ -201,9 +201,9 @@ TEST(EnhancedSearch, AStopEndsEveryThreadOfACount) {
     std::atomic<std::int64_t> progress{0};
     steady_clock::time_point requested;
     int during = 0;
+    const int all = before + 1 + (threads - 1);  // the stopper and the helpers
     std::thread stopper([&] {
       std::int64_t last = 0;
-      const int all = before + 1 + (threads - 1);  // the stopper and the helpers
       const auto deadline = steady_clock::now() + 10s;
       while ((progress.load() < 300000 || ThreadsOfThisProcess() < all) && !done.load() &&
              steady_clock::now() < deadline) {
@@ -228,22 +228,15 @@ TEST(EnhancedSearch, AStopEndsEveryThreadOfACount) {
     EXPECT_GE(result.SolutionCount, 300000);
     EXPECT_EQ(progress.load(), result.SolutionCount);
     EXPECT_TRUE(grew.load());
-    EXPECT_EQ(during, before + 1 + (threads - 1));  // the stopper and the helpers
+    EXPECT_EQ(during, all);
     EXPECT_EQ(ThreadsOnceDownTo(before), before);
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr std::size_t kSmallStack = std::size_t{1} << 20;  // the sanitizers' frames are larger
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr std::size_t kSmallStack = std::size_t{1} << 20;
-#else
-constexpr std::size_t kSmallStack = std::size_t{128} << 10;
-#endif
-#else
-constexpr std::size_t kSmallStack = std::size_t{128} << 10;
-#endif
+// The sanitizers' frames are larger.
+constexpr std::size_t kSmallStack =
+    (test::kAddressSanitizer || test::kThreadSanitizer ? std::size_t{1024} : std::size_t{128})
+    << 10;
 
 // Threads started while it lives get stacks of kSmallStack bytes.
 class TSmallStacks {

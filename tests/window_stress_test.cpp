@@ -46,11 +46,6 @@ namespace {
 
 const std::string kProgram = SUDOKU_REPORT_PATH;
 
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 // AddressSanitizer makes a run several times slower and keeps freed memory in quarantine, so that
 // the process size says nothing about leaks there; its leak check at exit does that job instead.
 constexpr int kDefaultRuns = kAddressSanitizer ? 100 : 300;

@@ -38,19 +38,27 @@ struct TChildExit {
   bool hung = false;  // still running at the deadline, then killed
 };
 
+// The sanitizers this build runs under. GCC names them with macros, clang with __has_feature.
+#if defined(__has_feature)
+#define SUDOKU_HAS_FEATURE(x) __has_feature(x)
+#else
+#define SUDOKU_HAS_FEATURE(x) 0
+#endif
+#if defined(__SANITIZE_THREAD__) || SUDOKU_HAS_FEATURE(thread_sanitizer)
+inline constexpr bool kThreadSanitizer = true;
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+#if defined(__SANITIZE_ADDRESS__) || SUDOKU_HAS_FEATURE(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#undef SUDOKU_HAS_FEATURE
+
 // Threads a child of this build runs besides its own: ThreadSanitizer starts one with the first
 // thread a program starts.
-#if defined(__SANITIZE_THREAD__)
-inline constexpr long kRuntimeThreads = 1;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-inline constexpr long kRuntimeThreads = 1;
-#else
-inline constexpr long kRuntimeThreads = 0;
-#endif
-#else
-inline constexpr long kRuntimeThreads = 0;
-#endif
+inline constexpr long kRuntimeThreads = kThreadSanitizer ? 1 : 0;
 
 // The threads of this process. ThreadSanitizer starts a thread of its own with the first one a
 // program starts: the first call starts and joins one, so that a count taken before a test's
