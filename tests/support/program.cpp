@@ -24,14 +24,31 @@
 namespace sudoku::test {
 namespace {
 
-const std::filesystem::path& TempFolder() {
-  static const std::filesystem::path folder = [] {
+// Removed when the test program ends. An atexit handler registered while the path was being made
+// ran after the path's own destructor, and left every folder behind.
+class TTempFolder {
+ public:
+  TTempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "sudoku-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    std::atexit([] { std::filesystem::remove_all(TempFolder()); });
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
+    path_ = pattern;
+  }
+  // Forked children leave by _exit, so only the test program itself gets here.
+  ~TTempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TTempFolder(const TTempFolder&) = delete;
+  TTempFolder& operator=(const TTempFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const std::filesystem::path& TempFolder() {
+  static const TTempFolder folder;
+  return folder.Path();
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
