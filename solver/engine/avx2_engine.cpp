@@ -168,6 +168,7 @@ struct alignas(32) TAvx2State {
   std::uint32_t dirty;    // bit b: band b changed since its sweep; kStacks: the stack step is due
 };
 
+template <bool kColumns>
 bool SweepBands(TAvx2State& s, int dirty);
 
 // A ymm register per band for digits 1-8, digit 9 in a general-purpose one.
@@ -236,7 +237,10 @@ struct Avx2Layout {
     return x;
   }
 
-  static bool Sweep(State& s, int dirty) { return SweepBands(s, dirty); }
+  template <bool kColumns>
+  static bool Sweep(State& s, int dirty) {
+    return SweepBands<kColumns>(s, dirty);
+  }
 };
 
 // As the lane engine's sweep: every digit of band b keeps only the triads that a row-to-block
@@ -244,6 +248,7 @@ struct Avx2Layout {
 // cell left with one digit; the digit then leaves the rest of the cell's row, block and column.
 // And again, until the bands are still. Digits 1-8 go band by band, digit 9 of all three bands at
 // once in one register (g), where another band is another lane.
+template <bool kColumns>
 bool SweepBands(TAvx2State& s, int dirty) {
   Vec f[3] = {s.places[0], s.places[1], s.places[2]};
   Nine g = {s.nine[0], s.nine[1], s.nine[2], 0};
@@ -285,6 +290,10 @@ bool SweepBands(TAvx2State& s, int dirty) {
     const Nine many9 =
         twice9 | Next(twice9) | After(twice9) | Majority(folded9, Next(folded9), After(folded9));
     const Nine alone9 = Unfold(~many9 & Mask<Nine>(0x1FF));
+    if (kColumns && (Any((Fold(f[0]) | Fold(f[1]) | Fold(f[2])) ^ Mask<Vec>(0x1FF)) ||
+                     (folded9[0] | folded9[1] | folded9[2]) != 0x1FF)) {
+      return false;
+    }
     Vec solved[3];
     std::uint32_t twice[3];
 #pragma GCC unroll 3

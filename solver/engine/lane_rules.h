@@ -20,7 +20,8 @@
 //   L::AddAll(x)             the sum of the lanes
 //   L::Widen(low, high, out) out[d]: digit d + 1's lane of low, with high's above it
 //   L::kSlots, L::FromArray(a)           lanes from an array of kSlots words (digit d at a[d])
-// and either its own L::Sweep(s, dirty), where the one here would cost it speed, or for that one:
+// and either its own L::Sweep<kColumns>(s, dirty), where the one here would cost it speed, or for
+// that one:
 //   L::AnyZero(x)            some digit's lane is 0
 //   L::CountLanes(x, once, twice)        the bits set in some digit's lane, and in two or more
 //   L::OrAll(x)              the bits set in some digit's lane
@@ -229,7 +230,7 @@ class TLaneEngine : public TBandReading<typename L::State> {
         if (v != 0) Assign(s, cell / 27, v - 1, cell % 27);
       }
     }
-    return Propagate(s);
+    return Propagate<false>(s);
   }
 
   // Puts digit d + 1 into an open cell that admits it; false when that leaves no completion.
@@ -354,6 +355,11 @@ class TLaneEngine : public TBandReading<typename L::State> {
   // or a column left with one open place gets the digit, and so does a cell left with one digit;
   // the digit then leaves the rest of the cell's row, block and column. And again, until the bands
   // are still.
+  //
+  // With kColumns, each round also ends the sweep once a digit has no place left in some column:
+  // half the propagations of a search fail, and most of them would run rounds more before a row or
+  // a cell showed it. The start, which almost never fails, skips the test.
+  template <bool kColumns>
   static bool Sweep(State& s, int dirty) {
     Lanes f[3] = {L::Load(s, 0), L::Load(s, 1), L::Load(s, 2)};
     std::uint32_t open[3] = {s.open[0], s.open[1], s.open[2]};
@@ -380,6 +386,9 @@ class TLaneEngine : public TBandReading<typename L::State> {
       const Lanes many = FoldTwice(f[0]) | FoldTwice(f[1]) | FoldTwice(f[2]) |
                          Majority(Fold(f[0]), Fold(f[1]), Fold(f[2]));
       const Lanes alone = Unfold(~many & 0x1FFu);
+      if (kColumns && L::Any((Fold(f[0]) | Fold(f[1]) | Fold(f[2])) ^ L::Digits(0x1FFu))) {
+        return false;
+      }
       Lanes solved[3];
 #pragma GCC unroll 3
       for (int b = 0; b < 3; ++b) {
@@ -435,11 +444,12 @@ class TLaneEngine : public TBandReading<typename L::State> {
     return true;
   }
 
+  template <bool kColumns>
   static bool SweepOf(State& s, int dirty) {
-    if constexpr (requires { L::Sweep(s, dirty); }) {
-      return L::Sweep(s, dirty);
+    if constexpr (requires { L::template Sweep<kColumns>(s, dirty); }) {
+      return L::template Sweep<kColumns>(s, dirty);
     } else {
-      return Sweep(s, dirty);
+      return Sweep<kColumns>(s, dirty);
     }
   }
 
@@ -462,12 +472,13 @@ class TLaneEngine : public TBandReading<typename L::State> {
     }
   }
 
+  template <bool kColumns = true>
   static bool Propagate(State& s) {
     while (true) {
       if (s.dirty & 7) {
         const int dirty = static_cast<int>(s.dirty & 7);
         s.dirty &= ~7u;
-        if (!SweepOf(s, dirty)) return false;
+        if (!SweepOf<kColumns>(s, dirty)) return false;
       }
       if (TBandReading<State>::Solved(s)) return true;
       int changed;
