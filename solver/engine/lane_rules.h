@@ -357,8 +357,8 @@ class TLaneEngine : public TBandReading<typename L::State> {
   // are still.
   //
   // With kColumns, each round also ends the sweep once a digit has no place left in some column:
-  // half the propagations of a search fail, and most of them would run rounds more before a row or
-  // a cell showed it. The start, which almost never fails, skips the test.
+  // half the propagations of a search fail, and over a third of those would run rounds more before
+  // a row or a cell showed it. The start, which almost never fails, skips the test.
   template <bool kColumns>
   static bool Sweep(State& s, int dirty) {
     Lanes f[3] = {L::Load(s, 0), L::Load(s, 1), L::Load(s, 2)};
