@@ -1,6 +1,7 @@
 // What a screen reader reads of the window: the name and description of the window and of every
 // control of the form, through Qt's accessibility interfaces, and the start button's as a run
 // starts and ends.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -46,24 +47,15 @@ std::vector<QWidget*> FormControls(const TForm1& form) {
 
 }  // namespace
 
-class TAccessTest : public QObject {
+class TAccessTest : public TWindowSuite {
   Q_OBJECT
 
  private slots:
-  void init() {
-    form_ = std::make_unique<TForm1>();
-    ShowCentred(*form_);
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-  }
-  void cleanup() { form_.reset(); }
-
   void everyControlIsNamedAndDescribed_data();
   void everyControlIsNamedAndDescribed();
   void cellsAndPresetsHaveNamesOfTheirOwn();
+  void namesBeginWithTheCaptionShown();
   void startButtonSaysWhatAClickDoes();
-
- private:
-  std::unique_ptr<TForm1> form_;
 };
 
 void TAccessTest::everyControlIsNamedAndDescribed_data() {
@@ -82,18 +74,21 @@ void TAccessTest::everyControlIsNamedAndDescribed_data() {
   QTest::newRow("description") << "MemoPERIGRAFI"
                                << "description"
                                << "what the program does, in Greek written in Latin letters";
-  QTest::newRow("CheckBox1") << "CheckBox1"
-                             << "show the steps of the basic technique"
-                             << "the grid after each digit the basic technique places";
+  QTest::newRow("CheckBox1")
+      << "CheckBox1"
+      << "Emfanisi vimaton VASIKIS TEXNIKIS, show the steps of the basic technique"
+      << "the grid after each digit the basic technique places";
   QTest::newRow("CheckBox2") << "CheckBox2"
-                             << "show the final solution of the enhanced technique"
+                             << "Emfanisi telikis lysis ENISXYMENIS TEXNIKIS, show the final "
+                                "solution of the enhanced technique"
                              << "a search for every solution while cells remain empty";
-  QTest::newRow("CheckBox3") << "CheckBox3"
-                             << "show the solution of the basic technique"
-                             << "the basic technique, singles and pointing pairs as a person "
-                                "finds them, and the grid it reaches";
+  QTest::newRow("CheckBox3")
+      << "CheckBox3"
+      << "Emfanisi lysis VASIKIS TEXNIKIS, show the solution of the basic technique"
+      << "the basic technique, singles and pointing pairs as a person "
+         "finds them, and the grid it reaches";
   QTest::newRow("start button") << "ButtonEKKINISI"
-                                << "start"
+                                << "EKKINISI, start"
                                 << "solves the puzzle in the cells";
   QTest::newRow("report") << "Memo1"
                           << "report"
@@ -163,17 +158,41 @@ void TAccessTest::cellsAndPresetsHaveNamesOfTheirOwn() {
   QCOMPARE(form_->ButtonEKKINISI->text(), QString("EKKINISI"));
 }
 
+// Speech input calls a control by what it shows: every control with a caption has a name that
+// starts with it, before a run and while one lasts, and the captions stay the window's own.
+void TAccessTest::namesBeginWithTheCaptionShown() {
+  const auto check = [this] {
+    std::vector<QAbstractButton*> captioned(form_->CheckBox.begin(), form_->CheckBox.end());
+    captioned.push_back(form_->ButtonEKKINISI);
+    for (QAbstractButton* control : captioned) {
+      const QString caption = control->text();
+      QVERIFY2(!caption.isEmpty(), qPrintable(control->objectName()));
+      QVERIFY2(Read(control).name.startsWith(caption + ", "),
+               qPrintable(control->objectName() + ": " + Read(control).name));
+    }
+  };
+  check();
+  QCOMPARE(form_->ButtonEKKINISI->text(), QString("EKKINISI"));
+  QCOMPARE(form_->CheckBox[0]->text(), QString("Emfanisi vimaton VASIKIS TEXNIKIS"));
+  form_->ButtonEKKINISI->click();  // every cell "0": a search without end
+  QVERIFY(Running(*form_));
+  QCOMPARE(form_->ButtonEKKINISI->text(), QString("DIAKOPI"));
+  check();
+  form_->ButtonEKKINISI->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!Running(*form_), 10000);
+}
+
 void TAccessTest::startButtonSaysWhatAClickDoes() {
   QPushButton* start = form_->ButtonEKKINISI;
   form_->ButtonEKKINISI->click();  // every cell "0": a search without end
   QVERIFY(Running(*form_));
-  QCOMPARE(Read(start).name, QString("stop"));
+  QCOMPARE(Read(start).name, QString("DIAKOPI, stop"));
   QCOMPARE(Read(start).description, QString("stops the run"));
   QCOMPARE(Read(form_.get()).name, QString("Sudoku Solver"));  // whatever the title counts
   QCOMPARE(QAccessible::queryAccessibleInterface(form_.get())->role(), QAccessible::Window);
   start->click();
   QTRY_VERIFY_WITH_TIMEOUT(!Running(*form_), 10000);
-  QCOMPARE(Read(start).name, QString("start"));
+  QCOMPARE(Read(start).name, QString("EKKINISI, start"));
   QCOMPARE(Read(start).description, QString("solves the puzzle in the cells"));
   QCOMPARE(start->text(), QString("EKKINISI"));
 }

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/program.h"
@@ -58,9 +59,48 @@ TEST(WindowCommandLine, Reading) {
     EXPECT_EQ(command.file, c.file) << shown;
     EXPECT_EQ(command.error.isEmpty(), c.action != Action::UsageError) << shown;
   }
+  EXPECT_EQ(ReadCommandLine({"sudoku", "--platform=offscreen", "p"}).platform, "offscreen");
+  EXPECT_EQ(ReadCommandLine({"sudoku", "-platform", "xcb"}).platform, "xcb");
   EXPECT_EQ(ReadCommandLine({"sudoku", "--bogus"}).error, "Unknown option 'bogus'.");
   EXPECT_EQ(ReadCommandLine({"sudoku", "a", "b"}).error,
             "Too many arguments: one FILE at most, not 2.");
+}
+
+// Qt reads "-platform NAME" and passes "-platform=NAME" over without a word: the joined form is
+// split for it, but for the options Qt reads joined itself, and for what only looks like one.
+TEST(WindowCommandLine, QtArgumentsSplitTheJoinedForm) {
+  const struct {
+    QStringList arguments;  // after the program's name
+    QStringList qt;
+  } cases[] = {
+      {{"--platform=offscreen", "p"}, {"-platform", "offscreen", "p"}},
+      {{"-platform=offscreen"}, {"-platform", "offscreen"}},
+      {{"-display=:5", "-name=x"}, {"-display", ":5", "-name", "x"}},
+      {{"-qwindowgeometry=900x700+0+0"}, {"-qwindowgeometry", "900x700+0+0"}},
+      {{"-platform", "offscreen"}, {"-platform", "offscreen"}},
+      {{"-style=fusion", "--stylesheet=a.qss"}, {"-style=fusion", "--stylesheet=a.qss"}},
+      {{"-style", "-platform=x"}, {"-style", "-platform=x"}},  // the value of -style
+      {{"--", "-platform=x"}, {"--", "-platform=x"}},          // a file
+      {{"-", "a=b.txt", "-reverse"}, {"-", "a=b.txt", "-reverse"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(window::QtArguments(QStringList{"sudoku"} + c.arguments),
+              QStringList{"sudoku"} + c.qt)
+        << c.arguments.join(' ').toStdString();
+  }
+}
+
+// Closed (`sudoku - <&-`), the standard input is said to be unreadable before anything could take
+// descriptor 0.
+TEST(WindowCommandLine, ClosedStandardInput) {
+  EXPECT_EQ(window::StandardInputUnreadable(), "");
+  const int saved = dup(STDIN_FILENO);
+  ASSERT_GE(saved, 0);
+  close(STDIN_FILENO);
+  const QString closed = window::StandardInputUnreadable();
+  ASSERT_EQ(dup2(saved, STDIN_FILENO), STDIN_FILENO);
+  close(saved);
+  EXPECT_EQ(closed, QString::fromLocal8Bit(std::strerror(EBADF)));
 }
 
 // No display at all: what the program answers without a window, it answers before it looks for
@@ -86,6 +126,18 @@ TEST_F(WindowProgram, HelpAndVersionNeedNoDisplay) {
   EXPECT_EQ(version.err, "");
 }
 
+// Help or version that cannot be written is an error, as sudoku-report's output is.
+TEST_F(WindowProgram, HelpOrVersionNotWrittenIsAnError) {
+  test::TChildOptions full;
+  full.stdoutPath = "/dev/full";
+  for (const char* option : {"--help", "--version"}) {
+    test::TChild child(kProgram, {option}, full);
+    const test::TChildExit exit = child.Wait(std::chrono::seconds(30));
+    EXPECT_EQ(exit.code, 2) << option;
+    EXPECT_EQ(child.Err(), "sudoku: write error: No space left on device\n") << option;
+  }
+}
+
 TEST_F(WindowProgram, UsageErrorsGoToStandardErrorWithStatus2) {
   const struct {
     std::vector<std::string> args;
@@ -104,51 +156,69 @@ TEST_F(WindowProgram, UsageErrorsGoToStandardErrorWithStatus2) {
   }
 }
 
-// Qt's own options reach Qt: the window opens on the platform named, reads FILE, and stays
-// until it is closed. FILE is a named pipe, whose writer gets in only once the program opens it.
+// Qt's own options reach Qt, in either form: the window opens on the platform named, opens FILE
+// (as inotify sees), and stays until it is closed.
 TEST_F(WindowProgram, QtOptionsOpenTheWindowWithItsFile) {
-  const auto folder = std::filesystem::path(test::TempFile("x", "")).parent_path();
-  const std::string fifo = (folder / "puzzle-pipe").string();
-  std::filesystem::remove(fifo);  // left by an earlier repetition
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  test::TChild child(kProgram, {"-platform", "offscreen", "-style", "fusion", fifo});
-
-  // Without a reader, a writer that will not wait is turned away (ENXIO).
-  int writer = -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (writer < 0 && std::chrono::steady_clock::now() < deadline) {
-    writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
+           {"-platform", "offscreen", "-style", "fusion"}, {"--platform=offscreen"}}) {
+    const std::string file = test::TempFile("puzzle.txt", test::kRowOneEmptied + "\n");
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, file.c_str(), IN_OPEN), 0);
+    std::vector<std::string> args = options;
+    args.push_back(file);
+    test::TChild child(kProgram, args);
+    pollfd event{.fd = watch, .events = POLLIN, .revents = 0};
+    EXPECT_EQ(poll(&event, 1, 30000), 1)
+        << "the program never opened " << file << ": " << child.Err();
+    close(watch);
+    const test::TChildExit exit = child.Wait(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(exit.hung) << "exit " << exit.code << ", signal " << exit.signal << ": "
+                           << child.Err();
   }
-  ASSERT_GE(writer, 0) << "the program never opened " << fifo << ": " << child.Err();
-  const std::string puzzle = test::kRowOneEmptied + "\n";
-  EXPECT_EQ(write(writer, puzzle.data(), puzzle.size()), static_cast<ssize_t>(puzzle.size()));
-  close(writer);
-
-  const test::TChildExit exit = child.Wait(std::chrono::milliseconds(1500));
-  EXPECT_TRUE(exit.hung) << "exit " << exit.code << ", signal " << exit.signal << ": "
-                         << child.Err();
 }
 
-// Without a display the toolkit cannot start: one line on standard error and status 1, where Qt
-// alone aborts with advice to reinstall it.
+// Without a display the toolkit cannot start: status 1 and a last line that says why, where Qt
+// alone aborts with advice to reinstall it. With no display at all that line is all; with one
+// named, or a platform, what Qt said comes first.
 TEST_F(WindowProgram, NoDisplayIsOneLineAndStatus1) {
   const struct {
-    const char* display;  // nullptr: unset
+    const char* display;   // nullptr: unset
+    const char* platform;  // QT_QPA_PLATFORM; nullptr: unset
     std::vector<std::string> args;
     std::string message;
+    std::string qtSaid;  // in what comes before; empty: nothing comes before
   } cases[] = {
-      {nullptr, {}, "there is no display (DISPLAY and WAYLAND_DISPLAY are unset)"},
-      {nullptr, {"puzzle.txt"}, "there is no display (DISPLAY and WAYLAND_DISPLAY are unset)"},
-      {":4242", {}, "no display could be reached (DISPLAY=:4242)"},
+      {nullptr, nullptr, {}, "there is no display (DISPLAY and WAYLAND_DISPLAY are unset)", ""},
+      {nullptr,
+       nullptr,
+       {"puzzle.txt"},
+       "there is no display (DISPLAY and WAYLAND_DISPLAY are unset)",
+       ""},
+      {":4242", nullptr, {}, "no display could be reached (DISPLAY=:4242)", ":4242"},
+      {nullptr, "bogus", {}, "the platform 'bogus' did not start", "\"bogus\""},
+      {nullptr, nullptr, {"-platform", "bogus"}, "the platform 'bogus' did not start", "\"bogus\""},
+      {nullptr, nullptr, {"--platform=bogus"}, "the platform 'bogus' did not start", "\"bogus\""},
   };
   for (const auto& c : cases) {
     if (c.display != nullptr) setenv("DISPLAY", c.display, 1);
+    if (c.platform != nullptr) setenv("QT_QPA_PLATFORM", c.platform, 1);
     const test::TProgramResult result = test::RunProgram(kProgram, c.args);
     unsetenv("DISPLAY");
+    unsetenv("QT_QPA_PLATFORM");
+    const std::string line = "sudoku: the window cannot open: " + c.message + ".\n";
     EXPECT_EQ(result.exitStatus, 1) << c.message;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "sudoku: the window cannot open: " + c.message + ".\n");
+    ASSERT_GE(result.err.size(), line.size()) << result.err;
+    EXPECT_EQ(result.err.substr(result.err.size() - line.size()), line);
+    const std::string before = result.err.substr(0, result.err.size() - line.size());
+    if (c.qtSaid.empty()) {
+      EXPECT_EQ(before, "");
+    } else {
+      EXPECT_NE(before.find(c.qtSaid), std::string::npos) << before;
+      EXPECT_NE(before.find("no Qt platform plugin could be initialized"), std::string::npos)
+          << before;
+    }
   }
   EXPECT_EQ(window::NoDisplayText("", "wayland-1"),
             "sudoku: the window cannot open: no display could be reached "
@@ -156,6 +226,11 @@ TEST_F(WindowProgram, NoDisplayIsOneLineAndStatus1) {
   EXPECT_EQ(window::NoDisplayText(":0", "wayland-0"),
             "sudoku: the window cannot open: no display could be reached (DISPLAY=:0, "
             "WAYLAND_DISPLAY=wayland-0).\n");
+  EXPECT_EQ(window::NoDisplayText(":0", "", "xcb"),
+            "sudoku: the window cannot open: the platform 'xcb' did not start (DISPLAY=:0).\n");
+  EXPECT_TRUE(window::PlainlyNoDisplay("", "", ""));
+  EXPECT_FALSE(window::PlainlyNoDisplay("", "", "offscreen"));
+  EXPECT_FALSE(window::PlainlyNoDisplay(":0", "", ""));
 }
 
 // `sudoku -`: the program reads its standard input to the end, 800 kB of comments before the

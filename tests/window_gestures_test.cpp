@@ -110,13 +110,10 @@ class TStandardInput {
 
 }  // namespace
 
-class TGesturesTest : public QObject {
+class TGesturesTest : public TWindowSuite {
   Q_OBJECT
 
  private slots:
-  void init();
-  void cleanup() { form_.reset(); }
-
   void openLoadsTheFirstPuzzleOfTheFileChosen_data();
   void openLoadsTheFirstPuzzleOfTheFileChosen();
   void openRefusesAsADropDoes();
@@ -131,17 +128,8 @@ class TGesturesTest : public QObject {
   void saveDialogOffersTheEncodingChosenLast();
 
  private:
-  std::unique_ptr<TForm1> form_;
   QTemporaryDir dir_;
 };
-
-void TGesturesTest::init() {
-  StartWithoutSettings();
-  if (QTest::currentTestFailed()) return;
-  form_ = std::make_unique<TForm1>();
-  ShowCentred(*form_);
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-}
 
 void TGesturesTest::openLoadsTheFirstPuzzleOfTheFileChosen_data() {
   QTest::addColumn<QString>("how");

@@ -1,5 +1,9 @@
 // Puzzles in and out of the window: pasted, dropped, read from a file and copied, by key and by
 // context menu, and refused while a run lasts.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -15,7 +19,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "tests/support/puzzles.h"
 #include "tests/support/window.h"
@@ -59,6 +67,30 @@ QString Rows(std::string_view puzzle) {
 }
 
 // Texts no run takes but which a copy must keep.
+// Should the window open the pipe, a writer comes and goes at once: the open returns, and the
+// window finds no puzzle, where it would otherwise wait for good.
+class TPipeWriter {
+ public:
+  explicit TPipeWriter(const QString& pipe)
+      : thread_([this, path = QFile::encodeName(pipe)] {
+          while (!done_.load()) {
+            const int fd = open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }) {}
+  ~TPipeWriter() {
+    done_.store(true);
+    thread_.join();
+  }
+  TPipeWriter(const TPipeWriter&) = delete;
+  TPipeWriter& operator=(const TPipeWriter&) = delete;
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
 QStringList Scribbles() {
   QStringList texts = CellList(kTwoSolutions);
   texts[0] = " 7";
@@ -430,12 +462,17 @@ void TPuzzleInOutTest::dropOrFileRefused_data() {
   QTest::addColumn<QString>("message");  // %1: the file's path
   QTest::newRow("no such file") << "missing.txt" << QByteArray()
                                 << "'%1' cannot be read: No such file or directory.";
-  QTest::newRow("a folder") << "." << QByteArray() << "'%1' cannot be read: %2.";
+  QTest::newRow("a folder") << "." << QByteArray()
+                            << "'%1' cannot be read: it is a folder, not a regular file.";
   QTest::newRow("over 1 MiB") << "big.txt" << QByteArray((1 << 20) + 1, '1')
                               << "'%1' holds more than the 1048576 bytes that a puzzle may take.";
   QTest::newRow("a device without end")
-      << "/dev/zero" << QByteArray()
-      << "'%1' holds more than the 1048576 bytes that a puzzle may take.";
+      << "/dev/zero" << QByteArray() << "'%1' cannot be read: it is a device, not a regular file.";
+  // Opened, a pipe without a writer would hold the window for good.
+  QTest::newRow("a named pipe") << "pipe" << QByteArray()
+                                << "'%1' cannot be read: it is a named pipe, not a regular file.";
+  QTest::newRow("a link to a named pipe")
+      << "link" << QByteArray() << "'%1' cannot be read: it is a named pipe, not a regular file.";
   QTest::newRow("no puzzle") << "letters.txt" << QByteArray("5 3 . y\n")
                              << "No puzzle in '%1': line 1, character 7: 'y' is neither a "
                                 "digit, a mark for an empty cell (. * _ x), a blank nor a "
@@ -455,11 +492,14 @@ void TPuzzleInOutTest::dropOrFileRefused() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
   }
-  QString expected = message.arg(path);
-  if (name == ".") {
-    QFile folder(path);
-    QVERIFY(!folder.open(QIODevice::ReadOnly));
-    expected = message.arg(path, folder.errorString());
+  const QString expected = message.arg(path);
+  std::optional<TPipeWriter> writer;
+  if (name == "pipe" || name == "link") {
+    const QString pipe =
+        name == "pipe" ? path : QDir(dir_.path()).absoluteFilePath("pipe the link names");
+    QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    if (name == "link") QVERIFY(QFile::link(pipe, path));
+    writer.emplace(pipe);
   }
 
   Prepare();

@@ -1,6 +1,7 @@
 // The report saved from the window, byte for byte as sudoku-report writes it, and the failures
 // that leave an older file whole; and the error box for a cell text of any length.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -92,6 +94,7 @@ class TReportTest : public TWindowSuite {
   void aCharacterTheCodePageLacksSavesNothing();
   void failedSaveLeavesTheOlderFileWhole_data();
   void failedSaveLeavesTheOlderFileWhole();
+  void saveRefusesAPipe();
   void saveDialogOffersBothEncodings();
   void shortenQuotedText_data();
   void shortenQuotedText();
@@ -230,7 +233,7 @@ void TReportTest::failedSaveLeavesTheOlderFileWhole() {
   QString reason;
   if (how == "a folder") {
     path = dir_->path();
-    reason = "Filename refers to a directory";
+    reason = "it is a folder, not a regular file";
     save();
   } else if (how == "a read-only folder") {
     QVERIFY(QFile::setPermissions(dir_->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
@@ -263,6 +266,32 @@ void TReportTest::failedSaveLeavesTheOlderFileWhole() {
   QCOMPARE(boxes[0].icon, QMessageBox::Critical);
   QCOMPARE(Read(dir_->filePath("report.txt")), older);
   QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.txt"});
+}
+
+// A named pipe, or a link to one, stays what it is: QSaveFile alone would put a file in its place
+// and call that a success (as root, of /dev/null too).
+void TReportTest::saveRefusesAPipe() {
+  SolvePreset("10 1");
+  const QString pipe = dir_->filePath("pipe");
+  QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+  const QString link = dir_->filePath("link");
+  QVERIFY(QFile::link(pipe, link));
+  for (const QString& path : {pipe, link}) {
+    bool saved = true;
+    const std::vector<TMessageSeen> boxes =
+        AnswerMessageBoxes([&] { saved = form_->SaveReport(path, TReportEncoding::Utf8); });
+    QVERIFY(!saved);
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(boxes[0].text,
+             QString("The report could not be saved to '%1': it is a named pipe, not a regular "
+                     "file.")
+                 .arg(path));
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    struct stat status {};
+    QVERIFY(lstat(QFile::encodeName(pipe).constData(), &status) == 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+  }
+  QCOMPARE(QFileInfo(link).symLinkTarget(), pipe);
 }
 
 // The dialog offers the two encodings, UTF-8 first; what it returns is saved in the one chosen.

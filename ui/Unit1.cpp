@@ -276,6 +276,11 @@ bool TForm1::LoadPuzzleText(const QString& source, const QString& text) {
 
 bool TForm1::LoadPuzzleFile(const QString& path) {
   if (run_) return false;
+  // Asked before the open, which for a pipe without a writer would never return.
+  if (const QString refusal = sudoku::NotRegularFileReason(path); !refusal.isEmpty()) {
+    ShowMessage(QMessageBox::Warning, sudoku::UnreadableFileText(path, refusal));
+    return false;
+  }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     ShowMessage(QMessageBox::Warning, sudoku::UnreadableFileText(path, file.errorString()));
@@ -284,8 +289,12 @@ bool TForm1::LoadPuzzleFile(const QString& path) {
   return LoadPuzzleDevice(file, path, false);
 }
 
-bool TForm1::LoadStandardInput() {
+bool TForm1::LoadStandardInput(const QString& unreadable) {
   if (run_) return false;
+  if (!unreadable.isEmpty()) {
+    ShowMessage(QMessageBox::Warning, sudoku::UnreadableInputText(unreadable));
+    return false;
+  }
   QFile file;
   if (!file.open(STDIN_FILENO, QIODevice::ReadOnly)) {
     ShowMessage(QMessageBox::Warning, sudoku::UnreadableInputText(file.errorString()));
@@ -418,6 +427,12 @@ bool TForm1::SaveReport(const QString& path, sudoku::TReportEncoding encoding) {
   const sudoku::TEncodedReport report = sudoku::EncodeReport(lines, encoding);
   if (!report.refusal.isEmpty()) {
     ShowMessage(QMessageBox::Warning, report.refusal);
+    return false;
+  }
+  // QSaveFile would put a new file in the place of a pipe or a device (/dev/null, as root) and
+  // call that a success.
+  if (const QString refusal = sudoku::NotRegularFileReason(path); !refusal.isEmpty()) {
+    ShowMessage(QMessageBox::Critical, sudoku::SaveFailedText(path, refusal));
     return false;
   }
   // The new file takes the old one's place only once it is whole. A write cut short by a full

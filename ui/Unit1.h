@@ -78,10 +78,12 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
   // Ctrl+Shift+C: the cells onto the clipboard, as 81 digits or as the 81 texts (window_text.h).
   void CopyPuzzle();
   // The first puzzle of a file, as a drop, the open dialog or the command line gives it; false
-  // when refused, which a message box has said.
+  // when refused, which a message box has said, or while a run lasts, without a word. A path that
+  // is not a regular file (a named pipe, a device, a folder) is refused before it is opened.
   bool LoadPuzzleFile(const QString& path);
-  // The same for the standard input, read to its end (`sudoku -`).
-  bool LoadStandardInput();
+  // The same for the standard input, read to its end (`sudoku -`); when unreadable is set, the
+  // reason it cannot be read, found before the toolkit started (it was closed), for the box.
+  bool LoadStandardInput(const QString& unreadable = {});
   // Ctrl+O: asks for a file, then LoadPuzzleFile.
   void OpenPuzzle();
   // Ctrl+Alt+Z: the 81 texts as they were before the last paste, drop, file or preset loaded
@@ -91,7 +93,8 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
   // empty; the dialog offers the encoding chosen last, kept in the settings.
   void SaveReportAs();
   // The report box's lines, written to path at once or not at all (an older file stays whole);
-  // false when refused or failed, which a message box has said. Not while a run lasts.
+  // false when refused or failed, which a message box has said, or while a run lasts, without a
+  // word. A path that exists and is not a regular file (a pipe, a device) is refused.
   bool SaveReport(const QString& path, sudoku::TReportEncoding encoding);
 
   // Whether a report the box no longer shows is still being freed, a step at a time, so that a

@@ -1,6 +1,11 @@
 #include "ui/command_line.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QCommandLineParser>
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
 
 namespace sudoku::window {
 namespace {
@@ -26,6 +31,19 @@ constexpr const char* kQtValued[] = {"platform",
                                      "qmljsdebugger"};
 constexpr const char* kQtFlags[] = {"reverse", "widgetcount", "testability",
                                     "nograb",  "dograb",      "sync"};
+bool Among(const QString& name, std::initializer_list<const char*> names) {
+  for (const char* n : names) {
+    if (name == QLatin1String(n)) return true;
+  }
+  return false;
+}
+
+bool QtValued(const QString& name) {
+  for (const char* n : kQtValued) {
+    if (name == QLatin1String(n)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -63,7 +81,33 @@ TCommandLine ReadCommandLine(const QStringList& arguments) {
   } else if (!parser.positionalArguments().isEmpty()) {
     command.file = parser.positionalArguments().front();
   }
+  if (command.action == TCommandLine::Action::Open) command.platform = parser.value("platform");
   return command;
+}
+
+QStringList QtArguments(const QStringList& arguments) {
+  QStringList qt;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    qt << argument;
+    if (i == 0 || !argument.startsWith(u'-') || argument.size() < 2) continue;
+    if (argument == u"--") {
+      qt << arguments.mid(i + 1);
+      break;
+    }
+    const QString option = argument.mid(argument.startsWith(u"--") ? 2 : 1);
+    const qsizetype equals = option.indexOf(u'=');
+    const QString name = equals < 0 ? option : option.left(equals);
+    if (!QtValued(name)) continue;
+    if (equals < 0) {
+      if (i + 1 < arguments.size()) qt << arguments[++i];  // its value, whatever it looks like
+    } else if (!Among(name, {"style", "stylesheet", "qmljsdebugger"})) {  // Qt reads these whole
+
+      qt.back() = u'-' + name;
+      qt << option.mid(equals + 1);
+    }
+  }
+  return qt;
 }
 
 QString HelpText() {
@@ -89,10 +133,31 @@ QString HelpText() {
       "2 for a usage error.\n");
 }
 
-QString NoDisplayText(const QString& display, const QString& waylandDisplay) {
+QString WriteErrorText(int error) {
+  return QStringLiteral("sudoku: write error: %1\n")
+      .arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+QString StandardInputUnreadable() {
+  if (fcntl(STDIN_FILENO, F_GETFD) != -1) return {};
+  return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool PlainlyNoDisplay(const QString& display, const QString& waylandDisplay,
+                      const QString& platform) {
+  return display.isEmpty() && waylandDisplay.isEmpty() && platform.isEmpty();
+}
+
+QString NoDisplayText(const QString& display, const QString& waylandDisplay,
+                      const QString& platform) {
   QStringList set;
   if (!display.isEmpty()) set << QStringLiteral("DISPLAY=%1").arg(display);
   if (!waylandDisplay.isEmpty()) set << QStringLiteral("WAYLAND_DISPLAY=%1").arg(waylandDisplay);
+  if (!platform.isEmpty()) {
+    const QString where = set.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(set.join(", "));
+    return QStringLiteral("sudoku: the window cannot open: the platform '%1' did not start%2.\n")
+        .arg(platform, where);
+  }
   if (set.isEmpty()) {
     return QStringLiteral(
         "sudoku: the window cannot open: there is no display (DISPLAY and WAYLAND_DISPLAY are "

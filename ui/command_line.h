@@ -15,18 +15,37 @@ inline constexpr int kExitUsage = 2;
 struct TCommandLine {
   enum class Action { Open, Help, Version, UsageError };
   Action action = Action::Open;
-  QString file;   // with Open: the file whose first puzzle goes into the cells ("-": the
-                  // standard input), or empty
-  QString error;  // with UsageError
+  QString file;      // with Open: the file whose first puzzle goes into the cells ("-": the
+                     // standard input), or empty
+  QString platform;  // with Open: named by -platform, or empty
+  QString error;     // with UsageError
 };
 
 // arguments[0] is the program, as in argv.
 TCommandLine ReadCommandLine(const QStringList& arguments);
 
+// The arguments as Qt takes them. Qt reads most of its valued options only as two words
+// ("-platform NAME") and passes "-platform=NAME" over in silence: those are split in two.
+QStringList QtArguments(const QStringList& arguments);
+
 QString HelpText();
 
-// The one line on standard error when the window cannot open, as without a display: what the
-// display variables hold (empty: unset).
-QString NoDisplayText(const QString& display, const QString& waylandDisplay);
+// The line on standard error when help or version cannot be written (errno), as sudoku-report
+// says it of its output.
+QString WriteErrorText(int error);
+
+// Why the standard input cannot be read, asked before the toolkit starts: closed (`sudoku - <&-`),
+// descriptor 0 would soon be one that the toolkit opens. Empty when it is open.
+QString StandardInputUnreadable();
+
+// Whether the window cannot open for want of a display alone: DISPLAY and WAYLAND_DISPLAY unset
+// (empty) and no platform named (QT_QPA_PLATFORM or -platform). Then the line below says all;
+// otherwise what Qt said comes before it.
+bool PlainlyNoDisplay(const QString& display, const QString& waylandDisplay,
+                      const QString& platform);
+// The last line on standard error when the window cannot open: what the display variables hold
+// and the platform named (empty: unset).
+QString NoDisplayText(const QString& display, const QString& waylandDisplay,
+                      const QString& platform = {});
 
 }  // namespace sudoku::window

@@ -113,7 +113,9 @@ constexpr TPresetButton kPresetButtons[] = {
 // ---- What screen readers read ----
 
 // Captions in Greek written in Latin letters tell a listener little: every control gets an
-// English name and a description, as the README explains the window.
+// English name and a description, as the README explains the window. A control with a caption
+// is named by the caption first, then the English, so that a user of speech input who says what
+// the window shows reaches it.
 struct TAccessibleText {
   const char* control;
   const char* name;  // nullptr: the caption
@@ -126,12 +128,14 @@ constexpr TAccessibleText kAccessibleTexts[] = {
     {"MemoSima", "signature", "the programming credit"},
     {"MemoPERIGRAFI", "description",
      "what the program does, in Greek written in Latin letters"},
-    {"CheckBox3", "show the solution of the basic technique",
+    {"CheckBox3", "Emfanisi lysis VASIKIS TEXNIKIS, show the solution of the basic technique",
      "the basic technique, singles and pointing pairs as a person finds them, and the grid it "
      "reaches"},
-    {"CheckBox1", "show the steps of the basic technique",
+    {"CheckBox1", "Emfanisi vimaton VASIKIS TEXNIKIS, show the steps of the basic technique",
      "the grid after each digit the basic technique places"},
-    {"CheckBox2", "show the final solution of the enhanced technique",
+    {"CheckBox2",
+     "Emfanisi telikis lysis ENISXYMENIS TEXNIKIS, show the final solution of the enhanced "
+     "technique",
      "a search for every solution while cells remain empty"},
     {"ButtonEKKINISI", kStartName, kStartDescription},
     {"Memo1", "report", "the work of the last run, in Greek capitals"},

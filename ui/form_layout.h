@@ -33,10 +33,11 @@ struct TPresetButton {
   int fontHeight;
 };
 
-// What a screen reader says of the start button when it starts a run, and while a run lasts.
-inline constexpr const char* kStartName = "start";
+// What a screen reader says of the start button when it starts a run, and while a run lasts:
+// the caption first, as speech input calls the button by what it shows, then its English.
+inline constexpr const char* kStartName = "EKKINISI, start";
 inline constexpr const char* kStartDescription = "solves the puzzle in the cells";
-inline constexpr const char* kStopName = "stop";
+inline constexpr const char* kStopName = "DIAKOPI, stop";
 inline constexpr const char* kStopDescription = "stops the run";
 
 // Every preset button, Button19 included, in the order of their captions.

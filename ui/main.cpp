@@ -1,8 +1,10 @@
 // The program: the window, until it is closed.
 #include <QApplication>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,21 +19,31 @@ void Print(std::FILE* stream, const QString& text) {
   std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
 }
 
+// Help and version on standard output; a write that fails is said as sudoku-report says it.
+int Answer(const QString& text) {
+  Print(stdout, text);
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return sudoku::window::kExitOk;
+  Print(stderr, sudoku::window::WriteErrorText(errno));
+  return sudoku::window::kExitUsage;
+}
+
 // While the toolkit starts. Without a platform that can open a window (no display, or one that
 // cannot be reached), Qt ends the program with a fatal message that advises reinstalling it, and
-// aborts: this says in one line what is missing instead, and exits with a status of its own. The
-// messages before that one are held, and passed on once the toolkit has started.
+// aborts: this exits with a status of its own instead, and a last line that says what is missing.
+// When there plainly is no display, that line says all; otherwise the messages held so far and
+// the fatal one come first, since Qt's reason (a platform that does not exist, a display that
+// refused) is the user's only clue. Until then the messages are held, and passed on once the
+// toolkit has started.
 class TStartWatch {
  public:
-  TStartWatch() { previous_ = qInstallMessageHandler(&TStartWatch::Handle); }
+  explicit TStartWatch(const QString& platform) {
+    platform_ = platform;
+    previous_ = qInstallMessageHandler(&TStartWatch::Handle);
+  }
   ~TStartWatch() {
     qInstallMessageHandler(previous_);
-    for (const THeld& m : held_) {
-      const QMessageLogContext context(m.file.c_str(), m.line, m.function.c_str(),
-                                       m.category.c_str());
-      if (previous_ != nullptr) previous_(m.type, context, m.text);
-    }
-    held_.clear();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    PassOn();
   }
   TStartWatch(const TStartWatch&) = delete;
   TStartWatch& operator=(const TStartWatch&) = delete;
@@ -44,10 +56,26 @@ class TStartWatch {
     QString text;
   };
 
+  static void PassOn() {
+    for (const THeld& m : held_) {
+      const QMessageLogContext context(m.file.c_str(), m.line, m.function.c_str(),
+                                       m.category.c_str());
+      if (previous_ != nullptr) previous_(m.type, context, m.text);
+    }
+    held_.clear();
+  }
+
+  // Qt may log from a thread of its own while it starts (a platform's event reader).
   static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     if (type == QtFatalMsg) {
-      Print(stderr, sudoku::window::NoDisplayText(qEnvironmentVariable("DISPLAY"),
-                                                  qEnvironmentVariable("WAYLAND_DISPLAY")));
+      const QString display = qEnvironmentVariable("DISPLAY");
+      const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+      if (!sudoku::window::PlainlyNoDisplay(display, wayland, platform_)) {
+        PassOn();
+        Print(stderr, text + u'\n');
+      }
+      Print(stderr, sudoku::window::NoDisplayText(display, wayland, platform_));
       std::fflush(stderr);
       std::_Exit(sudoku::window::kExitNoDisplay);
     }
@@ -56,6 +84,8 @@ class TStartWatch {
                      context.category ? context.category : "", context.line, text});
   }
 
+  static inline std::mutex mutex_;
+  static inline QString platform_;  // named by QT_QPA_PLATFORM or -platform, or empty
   static inline QtMessageHandler previous_ = nullptr;
   static inline std::vector<THeld> held_;
 };
@@ -70,11 +100,9 @@ int main(int argc, char* argv[]) {
   const TCommandLine command = sudoku::window::ReadCommandLine(arguments);
   switch (command.action) {
     case TCommandLine::Action::Help:
-      Print(stdout, sudoku::window::HelpText());
-      return std::fflush(stdout) == 0 ? sudoku::window::kExitOk : sudoku::window::kExitUsage;
+      return Answer(sudoku::window::HelpText());
     case TCommandLine::Action::Version:
-      Print(stdout, QStringLiteral("sudoku %1\n").arg(QStringLiteral(SUDOKU_VERSION)));
-      return std::fflush(stdout) == 0 ? sudoku::window::kExitOk : sudoku::window::kExitUsage;
+      return Answer(QStringLiteral("sudoku %1\n").arg(QStringLiteral(SUDOKU_VERSION)));
     case TCommandLine::Action::UsageError:
       Print(stderr, QStringLiteral("sudoku: %1\nTry 'sudoku --help' for more information.\n")
                         .arg(command.error));
@@ -83,8 +111,23 @@ int main(int argc, char* argv[]) {
       break;
   }
 
-  std::optional<TStartWatch> watch(std::in_place);
-  QApplication application(argc, argv);
+  // Before the toolkit opens descriptors of its own, one of which would take a closed 0's place.
+  const QString inputUnreadable =
+      command.file == u"-" ? sudoku::window::StandardInputUnreadable() : QString();
+
+  // Qt keeps argc and argv for the program's life.
+  std::vector<QByteArray> qtBytes;
+  for (const QString& a : sudoku::window::QtArguments(arguments))
+    qtBytes.push_back(a.toLocal8Bit());
+  std::vector<char*> qtArgv;
+  for (QByteArray& a : qtBytes) qtArgv.push_back(a.data());
+  qtArgv.push_back(nullptr);
+  int qtArgc = static_cast<int>(qtBytes.size());
+
+  const QString platform =
+      command.platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : command.platform;
+  std::optional<TStartWatch> watch(std::in_place, platform);
+  QApplication application(qtArgc, qtArgv.data());
   watch.reset();
   // The desktop knows the program by this ID: its .desktop file, its icon and, through the
   // application's name, the class of its X11 window, so that task bars can name it even though
@@ -95,7 +138,8 @@ int main(int argc, char* argv[]) {
   ShowCentred(Form1);
   // Once the window shows, so that a message box about the file stands over it.
   if (command.file == u"-") {
-    QTimer::singleShot(0, &Form1, [&Form1] { Form1.LoadStandardInput(); });
+    QTimer::singleShot(0, &Form1,
+                       [&Form1, &inputUnreadable] { Form1.LoadStandardInput(inputUnreadable); });
   } else if (!command.file.isEmpty()) {
     QTimer::singleShot(0, &Form1, [&Form1, &command] { Form1.LoadPuzzleFile(command.file); });
   }

@@ -1,5 +1,7 @@
 #include "ui/window_text.h"
 
+#include <sys/stat.h>
+#include <QFile>
 #include <QHash>
 
 #include "run/convert.h"
@@ -105,6 +107,19 @@ QString FileTooLongText(const QString& path) {
   return QStringLiteral("'%1' holds more than the %2 bytes that a puzzle may take.")
       .arg(path)
       .arg(kMaxPuzzleTextBytes);
+}
+
+QString NotRegularFileReason(const QString& path) {
+  struct stat status {};
+  if (stat(QFile::encodeName(path).constData(), &status) != 0) return {};  // the open tells why
+  const mode_t mode = status.st_mode;
+  if (S_ISREG(mode)) return {};
+  const char* what = S_ISDIR(mode)                    ? "a folder"
+                     : S_ISFIFO(mode)                 ? "a named pipe"
+                     : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                     : S_ISSOCK(mode)                 ? "a socket"
+                                                      : "a special file";
+  return QStringLiteral("it is %1, not a regular file").arg(QLatin1String(what));
 }
 
 QString UnreadableInputText(const QString& reason) {

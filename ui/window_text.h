@@ -32,6 +32,11 @@ QString NoPuzzleText(const QString& source, const std::string& found);
 // The messages for a puzzle file that cannot be read, or is too long to hold one.
 QString UnreadableFileText(const QString& path, const QString& reason);
 QString FileTooLongText(const QString& path);
+// Why a path is not opened for a puzzle nor saved over: empty for a regular file (after
+// symbolic links) or none at all, else what it is ("it is a named pipe, not a regular file").
+// Opening a pipe waits for a writer, a device may never end, and a saved report would take the
+// place of either.
+QString NotRegularFileReason(const QString& path);
 // The same for the standard input, which `sudoku -` reads.
 QString UnreadableInputText(const QString& reason);
 QString InputTooLongText();
