@@ -4,8 +4,8 @@
 #include <unistd.h>
 #include <QCommandLineParser>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
-#include <initializer_list>
 
 namespace sudoku::window {
 namespace {
@@ -31,15 +31,12 @@ constexpr const char* kQtValued[] = {"platform",
                                      "qmljsdebugger"};
 constexpr const char* kQtFlags[] = {"reverse", "widgetcount", "testability",
                                     "nograb",  "dograb",      "sync"};
-bool Among(const QString& name, std::initializer_list<const char*> names) {
-  for (const char* n : names) {
-    if (name == QLatin1String(n)) return true;
-  }
-  return false;
-}
+// Qt reads these whole when joined to their value by '='.
+constexpr const char* kQtJoined[] = {"style", "stylesheet", "qmljsdebugger"};
 
-bool QtValued(const QString& name) {
-  for (const char* n : kQtValued) {
+template <std::size_t N>
+bool Among(const QString& name, const char* const (&names)[N]) {
+  for (const char* n : names) {
     if (name == QLatin1String(n)) return true;
   }
   return false;
@@ -98,11 +95,10 @@ QStringList QtArguments(const QStringList& arguments) {
     const QString option = argument.mid(argument.startsWith(u"--") ? 2 : 1);
     const qsizetype equals = option.indexOf(u'=');
     const QString name = equals < 0 ? option : option.left(equals);
-    if (!QtValued(name)) continue;
+    if (!Among(name, kQtValued)) continue;
     if (equals < 0) {
       if (i + 1 < arguments.size()) qt << arguments[++i];  // its value, whatever it looks like
-    } else if (!Among(name, {"style", "stylesheet", "qmljsdebugger"})) {  // Qt reads these whole
-
+    } else if (!Among(name, kQtJoined)) {
       qt.back() = u'-' + name;
       qt << option.mid(equals + 1);
     }
