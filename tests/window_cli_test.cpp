@@ -16,6 +16,7 @@
 
 #include "tests/support/program.h"
 #include "tests/support/puzzles.h"
+#include "ui/Unit1.h"
 #include "ui/command_line.h"
 
 namespace sudoku {
@@ -93,14 +94,14 @@ TEST(WindowCommandLine, QtArgumentsSplitTheJoinedForm) {
 // Closed (`sudoku - <&-`), the standard input is said to be unreadable before anything could take
 // descriptor 0.
 TEST(WindowCommandLine, ClosedStandardInput) {
-  EXPECT_EQ(window::StandardInputUnreadable(), "");
   const int saved = dup(STDIN_FILENO);
   ASSERT_GE(saved, 0);
   close(STDIN_FILENO);
-  const QString closed = window::StandardInputUnreadable();
+  const TPuzzleBytes closed = ReadStandardInput();
   ASSERT_EQ(dup2(saved, STDIN_FILENO), STDIN_FILENO);
   close(saved);
-  EXPECT_EQ(closed, QString::fromLocal8Bit(std::strerror(EBADF)));
+  EXPECT_EQ(closed.error, QString::fromLocal8Bit(std::strerror(EBADF)));
+  EXPECT_TRUE(closed.bytes.isEmpty());
 }
 
 // No display at all: what the program answers without a window, it answers before it looks for

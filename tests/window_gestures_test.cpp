@@ -236,7 +236,8 @@ void TGesturesTest::standardInput() {
   SetCellTexts(*form_, CellList(kTwoSolutions));
   TStandardInput redirected(path);
   bool loaded = false;
-  const auto boxes = AnswerMessageBoxes([&] { loaded = form_->LoadStandardInput(); });
+  const auto boxes =
+      AnswerMessageBoxes([&] { loaded = form_->LoadStandardInput(sudoku::ReadStandardInput()); });
   QCOMPARE(loaded, message.isEmpty());
   if (message.isEmpty()) {
     QCOMPARE(boxes.size(), std::size_t{0});

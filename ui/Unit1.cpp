@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <QAction>
 #include <QCheckBox>
@@ -22,6 +23,8 @@
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -282,54 +285,59 @@ bool TForm1::LoadPuzzleFile(const QString& path) {
     return false;
   }
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    ShowMessage(QMessageBox::Warning, sudoku::UnreadableFileText(path, file.errorString()));
+  const sudoku::TPuzzleBytes read = file.open(QIODevice::ReadOnly)
+                                        ? sudoku::ReadPuzzleBytes(file)
+                                        : sudoku::TPuzzleBytes{{}, file.errorString(), false};
+  if (!read.error.isEmpty()) {
+    ShowMessage(QMessageBox::Warning, sudoku::UnreadableFileText(path, read.error));
     return false;
   }
-  return LoadPuzzleDevice(file, path, false);
+  if (read.tooLong) {
+    ShowMessage(QMessageBox::Warning, sudoku::FileTooLongText(path));
+    return false;
+  }
+  return LoadPuzzleText(QStringLiteral("'%1'").arg(path), QString::fromUtf8(read.bytes));
 }
 
-bool TForm1::LoadStandardInput(const QString& unreadable) {
+bool TForm1::LoadStandardInput(const sudoku::TPuzzleBytes& input) {
   if (run_) return false;
-  if (!unreadable.isEmpty()) {
-    ShowMessage(QMessageBox::Warning, sudoku::UnreadableInputText(unreadable));
+  if (!input.error.isEmpty()) {
+    ShowMessage(QMessageBox::Warning, sudoku::UnreadableInputText(input.error));
     return false;
+  }
+  if (input.tooLong) {
+    ShowMessage(QMessageBox::Warning, sudoku::InputTooLongText());
+    return false;
+  }
+  return LoadPuzzleText(QStringLiteral("the standard input"), QString::fromUtf8(input.bytes));
+}
+
+sudoku::TPuzzleBytes sudoku::ReadPuzzleBytes(QFile& file) {
+  TPuzzleBytes read;
+  // A pipe or a device has no size of its own: one byte past the limit tells.
+  const qint64 limit = static_cast<qint64>(kMaxPuzzleTextBytes);
+  if (file.size() > limit) {
+    read.tooLong = true;
+    return read;
+  }
+  // A pipe may hand its bytes over in several parts.
+  while (read.bytes.size() <= limit) {
+    const QByteArray part = file.read(limit + 1 - read.bytes.size());
+    if (file.error() != QFileDevice::NoError) return {{}, file.errorString(), false};
+    if (part.isEmpty()) break;
+    read.bytes += part;
+  }
+  read.tooLong = read.bytes.size() > limit;
+  return read;
+}
+
+sudoku::TPuzzleBytes sudoku::ReadStandardInput() {
+  if (fcntl(STDIN_FILENO, F_GETFD) == -1) {
+    return {{}, QString::fromLocal8Bit(std::strerror(errno)), false};
   }
   QFile file;
-  if (!file.open(STDIN_FILENO, QIODevice::ReadOnly)) {
-    ShowMessage(QMessageBox::Warning, sudoku::UnreadableInputText(file.errorString()));
-    return false;
-  }
-  return LoadPuzzleDevice(file, QString(), true);
-}
-
-bool TForm1::LoadPuzzleDevice(QFile& file, const QString& path, bool standardInput) {
-  const auto unreadable = [&] {
-    ShowMessage(QMessageBox::Warning, standardInput
-                                          ? sudoku::UnreadableInputText(file.errorString())
-                                          : sudoku::UnreadableFileText(path, file.errorString()));
-    return false;
-  };
-  const auto tooLong = [&] {
-    ShowMessage(QMessageBox::Warning,
-                standardInput ? sudoku::InputTooLongText() : sudoku::FileTooLongText(path));
-    return false;
-  };
-  // A pipe or a device has no size of its own: one byte past the limit tells.
-  const qint64 limit = static_cast<qint64>(sudoku::kMaxPuzzleTextBytes);
-  if (file.size() > limit) return tooLong();
-  // A pipe may hand its bytes over in several parts.
-  QByteArray bytes;
-  while (bytes.size() <= limit) {
-    const QByteArray part = file.read(limit + 1 - bytes.size());
-    if (file.error() != QFileDevice::NoError) return unreadable();
-    if (part.isEmpty()) break;
-    bytes += part;
-  }
-  if (bytes.size() > limit) return tooLong();
-  return LoadPuzzleText(
-      standardInput ? QStringLiteral("the standard input") : QStringLiteral("'%1'").arg(path),
-      QString::fromUtf8(bytes));
+  if (!file.open(STDIN_FILENO, QIODevice::ReadOnly)) return {{}, file.errorString(), false};
+  return ReadPuzzleBytes(file);
 }
 
 void TForm1::OpenPuzzle() {

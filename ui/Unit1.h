@@ -4,8 +4,10 @@
 // dropped and copied, the report saved); form_layout.h has what it looks like, and ShowCentred.
 #pragma once
 
+#include <QByteArray>
 #include <QMessageBox>
 #include <QShortcut>
+#include <QString>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
@@ -29,7 +31,20 @@ class QPushButton;
 
 namespace sudoku {
 class TBackgroundRun;
-}
+
+// The bytes of a puzzle's file or of the standard input, up to one past the most a puzzle text
+// may take; or why they could not be read.
+struct TPuzzleBytes {
+  QByteArray bytes;
+  QString error;  // the reason, when the input could not be read
+  bool tooLong = false;
+};
+// An open file of any kind, a pipe included, read to its end.
+TPuzzleBytes ReadPuzzleBytes(QFile& file);
+// The standard input, read before the toolkit starts: it may take long (a terminal, a slow pipe),
+// and a closed descriptor 0 would soon be one the toolkit opens.
+TPuzzleBytes ReadStandardInput();
+}  // namespace sudoku
 
 // The controls, named as on the window (Edit[0] is Edit1, Button[19] is Button20), come from
 // sudoku::form::TControls.
@@ -81,9 +96,9 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
   // when refused, which a message box has said, or while a run lasts, without a word. A path that
   // is not a regular file (a named pipe, a device, a folder) is refused before it is opened.
   bool LoadPuzzleFile(const QString& path);
-  // The same for the standard input, read to its end (`sudoku -`); when unreadable is set, the
-  // reason it cannot be read, found before the toolkit started (it was closed), for the box.
-  bool LoadStandardInput(const QString& unreadable = {});
+  // The same for the standard input (`sudoku -`), read to its end before the window showed
+  // (ReadStandardInput), so that a slow or endless input never holds the window up.
+  bool LoadStandardInput(const sudoku::TPuzzleBytes& input);
   // Ctrl+O: asks for a file, then LoadPuzzleFile.
   void OpenPuzzle();
   // Ctrl+Alt+Z: the 81 texts as they were before the last paste, drop, file or preset loaded
@@ -117,8 +132,6 @@ class TForm1 : public QWidget, public sudoku::form::TControls {
 
   void CreateActions();
   bool LoadPuzzleText(const QString& source, const QString& text);
-  // source names the file in the messages; an open file of any kind, a pipe included.
-  bool LoadPuzzleDevice(QFile& file, const QString& source, bool standardInput);
   bool TakesDrop(const QMimeData& dropped) const;
 
   void StartRun();

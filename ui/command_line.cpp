@@ -1,9 +1,6 @@
 #include "ui/command_line.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <QCommandLineParser>
-#include <cerrno>
 #include <cstddef>
 #include <cstring>
 
@@ -111,7 +108,7 @@ QString HelpText() {
       "Usage: sudoku [OPTIONS] [FILE]\n"
       "Open the window of the Sudoku solver. With FILE, the first puzzle in it goes into the\n"
       "cell boxes, as when the file is dropped onto the window; with -, the first puzzle of\n"
-      "the standard input, read to its end.\n"
+      "the standard input, read to its end before the window opens.\n"
       "\n"
       "FILE holds the puzzle row by row: 81 digits, '0', '.', '*', '_' or 'x' for an empty\n"
       "cell, on one line or on several (under a title line if need be), with blanks, the\n"
@@ -132,11 +129,6 @@ QString HelpText() {
 QString WriteErrorText(int error) {
   return QStringLiteral("sudoku: write error: %1\n")
       .arg(QString::fromLocal8Bit(std::strerror(error)));
-}
-
-QString StandardInputUnreadable() {
-  if (fcntl(STDIN_FILENO, F_GETFD) != -1) return {};
-  return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 bool PlainlyNoDisplay(const QString& display, const QString& waylandDisplay,

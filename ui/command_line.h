@@ -34,10 +34,6 @@ QString HelpText();
 // says it of its output.
 QString WriteErrorText(int error);
 
-// Why the standard input cannot be read, asked before the toolkit starts: closed (`sudoku - <&-`),
-// descriptor 0 would soon be one that the toolkit opens. Empty when it is open.
-QString StandardInputUnreadable();
-
 // Whether the window cannot open for want of a display alone: DISPLAY and WAYLAND_DISPLAY unset
 // (empty) and no platform named (QT_QPA_PLATFORM or -platform). Then the line below says all;
 // otherwise what Qt said comes before it.

@@ -111,9 +111,10 @@ int main(int argc, char* argv[]) {
       break;
   }
 
-  // Before the toolkit opens descriptors of its own, one of which would take a closed 0's place.
-  const QString inputUnreadable =
-      command.file == u"-" ? sudoku::window::StandardInputUnreadable() : QString();
+  // Before the window shows, which would not answer while a slow input came in; and before the
+  // toolkit opens descriptors of its own, one of which would take a closed 0's place.
+  std::optional<sudoku::TPuzzleBytes> input;
+  if (command.file == u"-") input = sudoku::ReadStandardInput();
 
   // Qt keeps argc and argv for the program's life.
   std::vector<QByteArray> qtBytes;
@@ -137,9 +138,8 @@ int main(int argc, char* argv[]) {
   TForm1 Form1;
   ShowCentred(Form1);
   // Once the window shows, so that a message box about the file stands over it.
-  if (command.file == u"-") {
-    QTimer::singleShot(0, &Form1,
-                       [&Form1, &inputUnreadable] { Form1.LoadStandardInput(inputUnreadable); });
+  if (input) {
+    QTimer::singleShot(0, &Form1, [&Form1, &input] { Form1.LoadStandardInput(*input); });
   } else if (!command.file.isEmpty()) {
     QTimer::singleShot(0, &Form1, [&Form1, &command] { Form1.LoadPuzzleFile(command.file); });
   }
