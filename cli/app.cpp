@@ -14,6 +14,7 @@
 #include "run/failure.h"
 #include "run/presets.h"
 #include "run/processors.h"
+#include "run/windows1253.h"
 
 #ifndef SUDOKU_VERSION
 #define SUDOKU_VERSION "0"
@@ -109,6 +110,11 @@ int RunCli(std::span<const std::string_view> args, TStreams io, std::atomic<bool
   if (options.listPresets) {
     ListPresets(io.out);
     return std::fflush(io.out) == 0 ? kExitOk : kExitUsage;
+  }
+  // Every report has Greek lines; summary lines are ASCII. A report of U+FFFD is not written.
+  if (options.encoding == TEncoding::Utf8 && !options.summary && !Windows1253Failure().empty()) {
+    SayError(io.err, "", "cannot convert the report to UTF-8: " + Windows1253Failure());
+    return kExitUsage;
   }
   const int jobs = options.jobs > 0 ? options.jobs : UsableProcessors();
   try {
