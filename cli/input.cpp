@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "run/presets.h"
+#include "run/puzzle_line.h"
 
 namespace sudoku::cli {
 namespace {
@@ -134,7 +135,7 @@ bool TInput::ReadLines(int fd, std::FILE* stream, std::size_t source, THandler& 
     // read so far is answered first, once a line.
     if (lineBytes < kBufferBytes && lineBytes + piece.size() >= kBufferBytes) handler.BeforeWait();
     lineBytes = std::min(lineBytes + piece.size(), kBufferBytes);
-    if (!tooLong && partial_.size() + piece.size() > kMaxLineBytes) {
+    if (!tooLong && partial_.size() + piece.size() > kMaxPuzzleTextBytes) {
       tooLong = true;
       std::string().swap(partial_);
     }
