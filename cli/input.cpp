@@ -11,6 +11,7 @@
 
 #include "run/presets.h"
 #include "run/puzzle_line.h"
+#include "run/utf8.h"
 
 namespace sudoku::cli {
 namespace {
@@ -98,6 +99,10 @@ bool TInput::ReadLines(int fd, std::FILE* stream, std::size_t source, THandler& 
   std::size_t lineBytes = 0;  // of the current line, so far
   partial_.clear();
   const auto emit = [&](std::string_view text) {
+    // Editors on Windows start a UTF-8 file with a byte order mark: it is no part of a puzzle.
+    if (number == 0 && text.starts_with(kUtf8ByteOrderMark)) {
+      text.remove_prefix(kUtf8ByteOrderMark.size());
+    }
     const bool goOn = handler.OnLine({text, source, ++number, tooLong});
     partial_.clear();
     inLine = tooLong = false;
