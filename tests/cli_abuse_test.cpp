@@ -242,14 +242,19 @@ TEST(CliAbuse, OutputThatCannotBeWritten) {
       {"/dev/full", StdoutTo("/dev/full"), 2,
        "sudoku-report: write error: No space left on device\n"},
   };
+  // The reports of puzzles, and what the program writes instead of reports.
+  const std::vector<std::string> writings[] = {{}, {"--help"}, {"--version"}, {"--list-presets"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TChild child(kProgram, {}, c.options);
-    child.Write(kRowOneEmptied + "\n" + kEmpty + "\n");
-    child.CloseInput();
-    const auto exit = child.Wait(kHang);
-    EXPECT_EQ(exit.code, c.code);
-    EXPECT_EQ(child.Err(), c.err);
+    for (const auto& args : writings) {
+      SCOPED_TRACE(c.name + (args.empty() ? std::string(", reports") : ", " + args[0]));
+      TChild child(kProgram, args, c.options);
+      // The others read nothing, and may be gone already.
+      if (args.empty()) child.Write(kRowOneEmptied + "\n" + kEmpty + "\n");
+      child.CloseInput();
+      const auto exit = child.Wait(kHang);
+      EXPECT_EQ(exit.code, c.code);
+      EXPECT_EQ(child.Err(), c.err);
+    }
   }
 }
 
