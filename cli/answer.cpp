@@ -4,7 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "cli/input.h"
 #include "run/puzzle_line.h"
 #include "run/solve_run.h"
 
@@ -16,7 +15,6 @@ TAnswer::TAnswer(const TCliOptions& options, const std::atomic<bool>& stop)
 bool TAnswer::Answer(std::string_view line, bool tooLong, TStreamReport& report,
                      std::string& refused, int threads) {
   stopped_ = false;
-  static_assert(kMaxLineBytes == kMaxPuzzleTextBytes, "one limit, one message");
   if (tooLong) {
     refused = LongLineMessage();
     return false;

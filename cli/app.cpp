@@ -14,6 +14,7 @@
 #include "run/failure.h"
 #include "run/presets.h"
 #include "run/processors.h"
+#include "run/windows1253.h"
 
 #ifndef SUDOKU_VERSION
 #define SUDOKU_VERSION "0"
@@ -70,12 +71,19 @@ class TInOrder final : public TInput::THandler {
   int status_ = kExitOk;
 };
 
-void ListPresets(std::FILE* out) {
+std::string PresetList() {
+  std::string list;
   for (const TPreset& preset : Presets()) {
-    std::fprintf(out, "%.*s\t%.*s\n", static_cast<int>(preset.caption.size()),
-                 preset.caption.data(), static_cast<int>(preset.digits.size()),
-                 preset.digits.data());
+    list.append(preset.caption).append("\t").append(preset.digits).append("\n");
   }
+  return list;
+}
+
+// The help, the version or the presets: a failed write is said as the report's is.
+int WriteAnswer(std::string_view text, TStreams io) {
+  TStreamWriter writer(io.out, nullptr);
+  writer.Write(text);
+  return ExitStatus(writer, io.err, false, kExitOk);
 }
 
 }  // namespace
@@ -98,17 +106,15 @@ int RunCli(std::span<const std::string_view> args, TStreams io, std::atomic<bool
     return kExitUsage;
   }
   const TCliOptions& options = std::get<TCliOptions>(parsed);
-  if (options.help) {
-    std::fwrite(HelpText().data(), 1, HelpText().size(), io.out);
-    return std::fflush(io.out) == 0 ? kExitOk : kExitUsage;
-  }
+  if (options.help) return WriteAnswer(HelpText(), io);
   if (options.version) {
-    std::fprintf(io.out, "%s %s\n", kProgram.data(), SUDOKU_VERSION);
-    return std::fflush(io.out) == 0 ? kExitOk : kExitUsage;
+    return WriteAnswer(std::string(kProgram) + " " + SUDOKU_VERSION + "\n", io);
   }
-  if (options.listPresets) {
-    ListPresets(io.out);
-    return std::fflush(io.out) == 0 ? kExitOk : kExitUsage;
+  if (options.listPresets) return WriteAnswer(PresetList(), io);
+  // Every report has Greek lines; summary lines are ASCII. A report of U+FFFD is not written.
+  if (options.encoding == TEncoding::Utf8 && !options.summary && !Windows1253Failure().empty()) {
+    SayError(io.err, "", "cannot convert the report to UTF-8: " + Windows1253Failure());
+    return kExitUsage;
   }
   const int jobs = options.jobs > 0 ? options.jobs : UsableProcessors();
   try {

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "run/presets.h"
+#include "run/puzzle_line.h"
+#include "run/utf8.h"
 
 namespace sudoku::cli {
 namespace {
@@ -61,17 +63,27 @@ bool TInput::ReadFile(std::size_t source, THandler& handler) {
     inputEnded_ = goOn;
     return goOn;
   }
-  // Opening a named pipe (or a device) may wait for its writer: what is read so far is answered
-  // first.
+  // A named pipe is opened without waiting for its writer and then read as a pipe: the wait is
+  // in Fill, where a stop or a wake-up ends it (a failed write of the report, say, which the
+  // workers' writer raises while the reader waits). Opening a device may wait too: what is read
+  // so far is answered first.
   struct stat info {};
-  if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) handler.BeforeWait();
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool found = ::stat(name.c_str(), &info) == 0;
+  const bool fifo = found && S_ISFIFO(info.st_mode);
+  if (found && !fifo && !S_ISREG(info.st_mode)) {
+    handler.BeforeWait();
+    if (Stopped()) return false;
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | (fifo ? O_NONBLOCK : 0));
   if (fd < 0) {
-    // Ctrl+C while a named pipe waits for its writer: nothing to say, and no next file.
+    // Ctrl+C while a device waits to open: nothing to say, and no next file.
     if (Stopped()) return false;
     handler.OnUnreadable(CannotRead(name, errno));
     return true;
   }
+  // Reads wait again; until a writer comes, poll sees nothing to read on the pipe (Linux reports
+  // no hang-up for a writer that was never there).
+  if (fifo) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   const bool goOn = ReadLines(fd, nullptr, source, handler);
   ::close(fd);
   return goOn;
@@ -87,6 +99,10 @@ bool TInput::ReadLines(int fd, std::FILE* stream, std::size_t source, THandler& 
   std::size_t lineBytes = 0;  // of the current line, so far
   partial_.clear();
   const auto emit = [&](std::string_view text) {
+    // Editors on Windows start a UTF-8 file with a byte order mark: it is no part of a puzzle.
+    if (number == 0 && text.starts_with(kUtf8ByteOrderMark)) {
+      text.remove_prefix(kUtf8ByteOrderMark.size());
+    }
     const bool goOn = handler.OnLine({text, source, ++number, tooLong});
     partial_.clear();
     inLine = tooLong = false;
@@ -124,7 +140,7 @@ bool TInput::ReadLines(int fd, std::FILE* stream, std::size_t source, THandler& 
     // read so far is answered first, once a line.
     if (lineBytes < kBufferBytes && lineBytes + piece.size() >= kBufferBytes) handler.BeforeWait();
     lineBytes = std::min(lineBytes + piece.size(), kBufferBytes);
-    if (!tooLong && partial_.size() + piece.size() > kMaxLineBytes) {
+    if (!tooLong && partial_.size() + piece.size() > kMaxPuzzleTextBytes) {
       tooLong = true;
       std::string().swap(partial_);
     }
@@ -151,6 +167,8 @@ long TInput::Fill(int fd, std::FILE* stream, bool mayWait, THandler& handler) {
       int events = ::poll(ready, count, 0);
       if (events == 0) {
         handler.BeforeWait();
+        // Writing what is answered may have failed, which raises the stop.
+        if (Stopped()) return -2;
         events = ::poll(ready, count, -1);
       }
       if (events < 0) continue;  // a signal: look at the flag again

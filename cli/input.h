@@ -13,16 +13,13 @@
 
 namespace sudoku::cli {
 
-// Lines longer than this are refused without being kept in memory.
-inline constexpr std::size_t kMaxLineBytes = 1 << 20;
-
 class TInput {
  public:
   struct TLine {
     std::string_view text;  // valid until the handler returns
     std::size_t source;     // for Where
     long number;            // from 1 in its file; 0 for a preset
-    bool tooLong;           // then text is empty
+    bool tooLong;           // longer than kMaxPuzzleTextBytes, and not kept: text is empty
   };
 
   class THandler {

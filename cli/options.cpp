@@ -161,7 +161,9 @@ std::string_view HelpText() {
          "  --version               show the version and exit\n"
          "\n"
          "Exit status: 0 when every puzzle ran, 1 when a line was refused, 2 for a usage\n"
-         "error, an unreadable file or a failure (out of memory, say), 130 when interrupted.\n";
+         "error, an unreadable file, output that cannot be written or a failure (out of\n"
+         "memory, say), 130 when interrupted, 141 when the reader of the output went away\n"
+         "while SIGPIPE was ignored.\n";
 }
 
 }  // namespace sudoku::cli

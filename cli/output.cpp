@@ -17,8 +17,6 @@
 namespace sudoku::cli {
 namespace {
 
-static_assert(std::endian::native == std::endian::little, "rows are put together in 64-bit words");
-
 // The most a solution block of digits takes: the head, a 64-bit number, " :\n", nine rows, and
 // the slack of the fixed-size copies.
 constexpr std::size_t kMaxBlock = 24 + 24 + 4 + 9 * 18;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "run/utf8.h"
+
 namespace sudoku {
 namespace {
 
@@ -28,36 +30,6 @@ std::optional<std::size_t> SplitAtCommas(std::string_view line,
   return std::nullopt;
 }
 
-// The bytes of the UTF-8 character that starts text, or 0 when none does: no overlong forms, no
-// surrogates, nothing past U+10FFFF.
-std::size_t Utf8Sequence(std::string_view text) {
-  const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (byte(0) >= 0xC2 && byte(0) <= 0xDF) length = 2;
-  if (byte(0) >= 0xE0 && byte(0) <= 0xEF) length = 3;
-  if (byte(0) >= 0xF0 && byte(0) <= 0xF4) length = 4;
-  if (byte(0) == 0xE0) low = 0xA0;
-  if (byte(0) == 0xED) high = 0x9F;
-  if (byte(0) == 0xF0) low = 0x90;
-  if (byte(0) == 0xF4) high = 0x8F;
-  if (length == 0 || text.size() < length || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
-}
-
-// The same for a character a message may quote as it is: C1 controls would reach it as controls.
-std::size_t Utf8Length(std::string_view text) {
-  const std::size_t length = Utf8Sequence(text);
-  if (length == 2 && static_cast<unsigned char>(text[1]) < 0xA0 &&
-      static_cast<unsigned char>(text[0]) == 0xC2) {
-    return 0;
-  }
-  return length;
-}
-
 // The bytes of the character that starts text, as a reader counts characters: a UTF-8 sequence,
 // or else one byte (which a message shows as \xNN).
 std::size_t CharacterBytes(std::string_view text) {
@@ -69,7 +41,7 @@ std::size_t CharacterBytes(std::string_view text) {
 std::string QuotedCharacter(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
   if (lead > 0x20 && lead < 0x7F) return "'" + std::string(1, text[0]) + "'";
-  if (const std::size_t length = Utf8Length(text)) {
+  if (const std::size_t length = PrintableUtf8Length(text)) {
     return "'" + std::string(text.substr(0, length)) + "'";
   }
   static constexpr char kHex[] = "0123456789abcdef";
@@ -123,7 +95,7 @@ bool Letter(std::string_view text) {
   const char ch = text[0];
   if (ch == 'x') return false;
   if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) return true;
-  return Utf8Length(text) > 1 && SeparatorLength(text) == 0;
+  return PrintableUtf8Length(text) > 1 && SeparatorLength(text) == 0;
 }
 
 }  // namespace
@@ -191,7 +163,7 @@ std::size_t ProseWords(std::string_view line) {
     bool word = false;
     while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
       word = word || Letter(line.substr(i));
-      i += std::max<std::size_t>(1, Utf8Length(line.substr(i)));
+      i += std::max<std::size_t>(1, PrintableUtf8Length(line.substr(i)));
     }
     words += word;
   }
@@ -265,8 +237,7 @@ TPuzzleText ReadPuzzleText(std::string_view text) {
                    std::to_string(kMaxPuzzleTextBytes) + " that a puzzle may take";
     return result;
   }
-  // Editors on Windows start UTF-8 files with a byte order mark.
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
   if (text.empty()) {
     result.error = "no text at all";
     return result;

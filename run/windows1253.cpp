@@ -2,6 +2,9 @@
 
 #include <iconv.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace sudoku {
 namespace {
 
@@ -16,12 +19,22 @@ char16_t CodePoint(const char* utf8, std::size_t length) {
   return static_cast<char16_t>(point);
 }
 
-// Out of line, so that the lookups that follow the first one stay cheap.
-[[gnu::noinline]] std::array<TCodePageChar, 256> AskIconv() {
+struct TCodePage {
   std::array<TCodePageChar, 256> table;
+  std::string failure;
+};
+
+// Out of line, so that the lookups that follow the first one stay cheap.
+[[gnu::noinline]] TCodePage AskIconv() {
+  TCodePage codePage;
+  std::array<TCodePageChar, 256>& table = codePage.table;
   table.fill(kUnassigned);
   iconv_t cd = iconv_open("UTF-8", "WINDOWS-1253");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return table;
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    codePage.failure = std::string("the system's iconv has no conversion from WINDOWS-1253 (") +
+                       std::strerror(errno) + ")";
+    return codePage;
+  }
   for (std::size_t code = 0; code < table.size(); ++code) {
     char in = static_cast<char>(code);
     char out[8];
@@ -41,14 +54,22 @@ char16_t CodePoint(const char* utf8, std::size_t length) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   iconv_close(cd);
-  return table;
+  return codePage;
+}
+
+const TCodePage& CodePage() {
+  static const TCodePage codePage = AskIconv();
+  return codePage;
 }
 
 }  // namespace
 
 const std::array<TCodePageChar, 256>& Windows1253() {
-  static const std::array<TCodePageChar, 256> table = AskIconv();
-  return table;
+  return CodePage().table;
+}
+
+const std::string& Windows1253Failure() {
+  return CodePage().failure;
 }
 
 void AppendUtf8(std::string& utf8, std::string_view windows1253) {

@@ -17,8 +17,12 @@ struct TCodePageChar {
   char utf8[3];
 };
 
-// The 256 bytes, asked of the system's iconv once.
+// The 256 bytes, asked of the system's iconv once. Without a conversion from the code page (a
+// C library without its gconv modules), every byte from 0x80 reads as U+FFFD.
 const std::array<TCodePageChar, 256>& Windows1253();
+
+// Why iconv has no conversion from the code page, or empty when it has one.
+const std::string& Windows1253Failure();
 
 // Appends the UTF-8 form of a Windows-1253 text.
 void AppendUtf8(std::string& utf8, std::string_view windows1253);

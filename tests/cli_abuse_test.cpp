@@ -242,14 +242,19 @@ TEST(CliAbuse, OutputThatCannotBeWritten) {
       {"/dev/full", StdoutTo("/dev/full"), 2,
        "sudoku-report: write error: No space left on device\n"},
   };
+  // The reports of puzzles, and what the program writes instead of reports.
+  const std::vector<std::string> writings[] = {{}, {"--help"}, {"--version"}, {"--list-presets"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TChild child(kProgram, {}, c.options);
-    child.Write(kRowOneEmptied + "\n" + kEmpty + "\n");
-    child.CloseInput();
-    const auto exit = child.Wait(kHang);
-    EXPECT_EQ(exit.code, c.code);
-    EXPECT_EQ(child.Err(), c.err);
+    for (const auto& args : writings) {
+      SCOPED_TRACE(c.name + (args.empty() ? std::string(", reports") : ", " + args[0]));
+      TChild child(kProgram, args, c.options);
+      // The others read nothing, and may be gone already.
+      if (args.empty()) child.Write(kRowOneEmptied + "\n" + kEmpty + "\n");
+      child.CloseInput();
+      const auto exit = child.Wait(kHang);
+      EXPECT_EQ(exit.code, c.code);
+      EXPECT_EQ(child.Err(), c.err);
+    }
   }
 }
 
@@ -272,6 +277,42 @@ TEST(CliAbuse, BrokenPipeEndsTheProgramQuietly) {
       EXPECT_EQ(exit.signal, SIGPIPE);
     }
     EXPECT_EQ(child.Err(), "");
+  }
+}
+
+// Before waiting for more input the program writes the reports so far; when that write fails,
+// it ends there and then instead of waiting, with one job as with four, whether the wait is on
+// standard input or on a named pipe that has no writer.
+TEST(CliAbuse, WriteErrorBeforeAWaitForInputEndsTheProgram) {
+  const auto folder = std::filesystem::path(TempFile("x", "")).parent_path();
+  const std::string fifo = (folder / "never-written").string();
+  std::filesystem::remove(fifo);  // left by an earlier repetition
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Output {
+    const char* name;
+    TChildOptions options;
+    int code;
+    std::string err;
+  };
+  TChildOptions closedPipe;
+  closedPipe.ignoreSigpipe = true;
+  const Output outputs[] = {
+      {"/dev/full", StdoutTo("/dev/full"), 2,
+       "sudoku-report: write error: No space left on device\n"},
+      {"a closed pipe, SIGPIPE ignored", closedPipe, 141, ""},
+  };
+  for (const auto& output : outputs) {
+    for (const std::string& input : {std::string("-"), fifo}) {
+      for (const std::string jobs : {"1", "4"}) {
+        SCOPED_TRACE(std::string(output.name) + ", reading " + input + " --jobs " + jobs);
+        TChild child(kProgram, {"--jobs", jobs, "--preset", "10 1", input}, output.options);
+        if (output.options.stdoutPath.empty()) child.CloseOutput();
+        const auto exit = child.Wait(kHang);
+        ASSERT_FALSE(exit.hung);
+        EXPECT_EQ(exit.code, output.code);
+        EXPECT_EQ(child.Err(), output.err);
+      }
+    }
   }
 }
 

@@ -108,6 +108,48 @@ TEST(SudokuReport, OtherMarksForEmptyCells) {
             "sudoku-report: -:2: not a puzzle: 9 characters, expected 81\n");
 }
 
+// A byte order mark that an editor put at the start of a file, or of standard input, is skipped;
+// anywhere else it is a character of the line.
+TEST(SudokuReport, AByteOrderMarkStartingAnInputIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string first = TempFile("bom-first.txt", bom + kRowOneEmptied + "\r\n");
+  const std::string commented = TempFile("bom-comment.txt", bom + "# puzzles\n" + kTwoSolutions);
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    std::string input;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"standard input", {}, bom + kRowOneEmptied + "\n", 0, Expected(kRowOneEmptied), ""},
+      {"each file and standard input",
+       {first, "-", commented},
+       bom + kTwoSolutions + "\n",
+       0,
+       Expected(kRowOneEmptied) + Expected(kTwoSolutions) + Expected(kTwoSolutions),
+       ""},
+      {"not at the start",
+       {},
+       kTwoSolutions + "\n" + bom + kRowOneEmptied + "\n",
+       1,
+       Expected(kTwoSolutions),
+       "sudoku-report: -:2: not a puzzle: 82 characters, expected 81\n"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string jobs : {"1", "3"}) {
+      SCOPED_TRACE(std::string(c.name) + " --jobs " + jobs);
+      std::vector<std::string> args = {"--jobs", jobs};
+      args.insert(args.end(), c.files.begin(), c.files.end());
+      const auto result = RunProgram(kProgram, args, c.input);
+      EXPECT_EQ(result.exitStatus, c.status);
+      EXPECT_EQ(result.err, c.err);
+      EXPECT_TRUE(result.out == c.out) << result.out.size() << " bytes";
+    }
+  }
+}
+
 TEST(SudokuReport, RefusedLinesAreNamedOnStandardError) {
   std::string badCell = kRowOneEmptied;
   badCell[5] = 'a';

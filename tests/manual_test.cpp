@@ -173,7 +173,7 @@ TEST_P(Manual, ListsExactlyTheOptionsOfTheHelp) {
   EXPECT_EQ(manual, help);
 }
 
-TEST_P(Manual, ExplainsEveryExitStatusOfTheHelp) {
+TEST_P(Manual, ExplainsExactlyTheExitStatusesOfTheHelp) {
   const std::string help = Help(GetParam());
   const std::size_t from = help.find("Exit status:");
   ASSERT_NE(from, std::string::npos);
@@ -186,6 +186,9 @@ TEST_P(Manual, ExplainsEveryExitStatusOfTheHelp) {
   }
   for (const std::string& status : statuses) {
     EXPECT_TRUE(manual.contains(status)) << "exit status " << status << " not in the manual";
+  }
+  for (const std::string& status : manual) {
+    EXPECT_TRUE(statuses.contains(status)) << "exit status " << status << " not in the help";
   }
 }
 
