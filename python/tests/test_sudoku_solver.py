@@ -162,6 +162,21 @@ except KeyboardInterrupt:
     assert (done.returncode, done.stdout) == (0, "interrupted 2\n"), done.stderr
 
 
+def test_calls_off_the_main_thread():
+    """Off the main thread, which sees no signal, the calls run there and give the same."""
+    calls = {
+        "count": lambda: sudoku_solver.count(HUNDREDS),
+        "count_many": lambda: sudoku_solver.count_many([HUNDREDS, TWO_SOLUTIONS]),
+        "report": lambda: sudoku_solver.report(HUNDREDS, max_printed=2),
+        "error": lambda: pytest.raises(ValueError, sudoku_solver.count, "123").value.args,
+    }
+    results = {}
+    worker = threading.Thread(target=lambda: results.update((k, f()) for k, f in calls.items()))
+    worker.start()
+    worker.join()
+    assert results == {k: f() for k, f in calls.items()}
+
+
 def test_docstrings_and_version():
     assert sudoku_solver.__version__.count(".") == 2
     for name in ("count", "solve", "count_many", "report"):
