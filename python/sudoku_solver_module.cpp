@@ -1,5 +1,6 @@
 // The Python module sudoku_solver: the C library of include/sudoku_solver.h for Python 3. Every
 // search runs without the GIL, so that other Python threads go on meanwhile.
+#include <pthread.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <sched.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -152,25 +154,74 @@ void Interruptible(sudoku_stop* stop, F&& call) {
   if (interrupted) throw py::error_already_set();
 }
 
+// Most counts and reports take microseconds, far less than a thread takes to start. On the main
+// thread such a call runs in place under gWatched, and a watcher thread raises that flag once the
+// call has run for a whole look (50 to 100 ms); the call then starts again under Interruptible,
+// where Ctrl+C reaches it. The watcher starts with the first call, and ends after two idle
+// seconds. Only the main thread runs calls in place, one at a time, so one flag, never freed,
+// serves them all, and the watcher may raise it at any time: a late raise stops the next call
+// early, which then runs under Interruptible too.
+sudoku_stop* gWatched = nullptr;
+std::atomic<std::uint64_t> gWatchedCalls{0};  // calls begun in place
+std::atomic<bool> gInPlace{false};            // one is under way
+std::atomic<bool> gWatching{false};           // the watcher runs
+constexpr auto kLook = std::chrono::milliseconds(50);
+constexpr int kIdleLooks = 40;
+
+void Watch() {
+  std::uint64_t seen = 0;
+  for (int idle = 0;;) {
+    std::this_thread::sleep_for(kLook);
+    if (!gInPlace) {
+      if (++idle < kIdleLooks) continue;
+      // A call that began meanwhile saw the watcher running, and started none.
+      gWatching = false;
+      if (!gInPlace || gWatching.exchange(true)) return;
+    }
+    idle = 0;
+    const std::uint64_t calls = gWatchedCalls;
+    if (gInPlace && calls == seen) sudoku_stop_raise(gWatched);  // under way since the last look
+    seen = calls;
+  }
+}
+
+// call(stop) is true when it ended by itself, false when stop ended it.
+template <class F>
+void Watched(F&& call) {
+  if (PyThread_get_thread_ident() == gMainThread && gWatched != nullptr) {
+    sudoku_stop_lower(gWatched);
+    ++gWatchedCalls;
+    gInPlace = true;
+    if (!gWatching.exchange(true)) {
+      try {
+        std::thread(Watch).detach();
+      } catch (const std::system_error&) {
+        gWatching = false;  // unwatched, the call goes to Interruptible at once
+      }
+    }
+    bool ended = false;
+    if (gWatching) {
+      py::gil_scoped_release release;
+      ended = call(gWatched);
+    }
+    gInPlace = false;
+    if (ended) return;
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  }
+  const TStop stop;
+  Interruptible(stop.flag, [&] { call(stop.flag); });
+}
+
 long long Count(const std::string& text, long long limit, long long threads) {
   const long long wanted = Limit(limit);
   const unsigned n = Threads(threads);
   const TPuzzle puzzle(text);
-  if (wanted == 1 || wanted == 2) {
-    // Like a solve, over within milliseconds: here, without a thread to start.
-    long long result;
-    {
-      py::gil_scoped_release release;
-      result = sudoku_count(puzzle.c_str(), wanted, n);
-    }
-    return puzzle.Check(result, sudoku_last_error());
-  }
-  const TStop stop;
   long long result = 0;
   std::string message;
-  Interruptible(stop.flag, [&] {
-    result = sudoku_count_stop(puzzle.c_str(), wanted, n, stop.flag);
+  Watched([&](sudoku_stop* flag) {
+    result = sudoku_count_stop(puzzle.c_str(), wanted, n, flag);
     if (result < 0) message = sudoku_last_error();
+    return result != SUDOKU_ERR_STOPPED;
   });
   return puzzle.Check(result, message);
 }
@@ -292,14 +343,15 @@ py::object Report(const std::string& text, bool steps, bool basic, bool enhanced
     throw py::value_error("unknown encoding '" + encoding + "' (use utf-8 or windows-1253)");
   }
   const TPuzzle puzzle(text);
-  const TStop stop;
-  options.stop = stop.flag;
   std::string bytes;
   int result = 0;
   std::string message;
-  Interruptible(stop.flag, [&] {
+  Watched([&](sudoku_stop* flag) {
+    options.stop = flag;
+    bytes.clear();
     result = sudoku_report(puzzle.c_str(), &options, &Gather, &bytes);
     if (result < 0) message = sudoku_last_error();
+    return result != 1;
   });
   puzzle.Check(result, message);
   if (options.encoding == SUDOKU_UTF8) return py::str(bytes);
@@ -319,6 +371,12 @@ KeyboardInterrupt.)";
   m.attr("__version__") = sudoku_version();
   gMainThread =
       py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
+  gWatched = sudoku_stop_new();  // null: every call of the main thread goes to Interruptible
+  // A child of fork has no watcher, whatever the parent had.
+  pthread_atfork(nullptr, nullptr, [] {
+    gWatching = false;
+    gInPlace = false;
+  });
 
   m.def("count", &Count, py::arg("puzzle"), py::arg("limit") = 0, py::arg("threads") = 1,
         R"(The number of solutions of the puzzle, counted from its givens.

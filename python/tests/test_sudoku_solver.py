@@ -162,6 +162,20 @@ except KeyboardInterrupt:
     assert (done.returncode, done.stdout) == (0, "interrupted 2\n"), done.stderr
 
 
+def test_a_long_call_of_the_main_thread():
+    """A call of the main thread starts in place and, once it runs long, starts again on a
+    thread of its own, where Ctrl+C reaches it: it gives what a short one gives."""
+    with open(os.path.join(DATA, "many-solutions.txt"), encoding="ascii") as lines:
+        big = max((line.split(":") for line in lines if not line.startswith("#")),
+                  key=lambda fields: int(fields[1]))
+    assert sudoku_solver.count(big[0]) == int(big[1])
+    assert sudoku_solver.count(big[0], limit=10**9) == int(big[1])
+    for options, args in [({"max_printed": 2}, ["--max-printed", "2"]),
+                          ({"max_printed": 2, "steps": True}, ["--max-printed", "2", "--steps"])]:
+        assert sudoku_solver.report(big[0], **options).encode() == \
+            sudoku_report(big[0], *args).stdout
+
+
 def test_calls_off_the_main_thread():
     """Off the main thread, which sees no signal, the calls run there and give the same."""
     calls = {
