@@ -4,14 +4,16 @@
  * find_package(SudokuSolver) and the target SudokuSolver::sudoku_solver).
  *
  * A puzzle is one line as sudoku-report reads it: 81 characters row by row, '1'-'9' for a given
- * and '0' or '.' for an empty cell, or 81 cell texts separated by commas (each read as the
- * window reads a cell box, a value from 0 to 9). One trailing newline, and a carriage return
- * before it, are ignored.
+ * and '0', '.', '*', '_' or 'x' for an empty cell, or 81 cell texts separated by commas (each
+ * read as the window reads a cell box, a value from 0 to 9). One trailing newline, and a
+ * carriage return before it, are ignored. A line longer than 1 MiB is not a puzzle.
  *
  * Every function may be called from several threads at once. No function lets an exception
  * out; an error is a negative return value (SUDOKU_ERR_*), whose general text sudoku_strerror
  * gives, while sudoku_last_error gives the calling thread's last message about a puzzle, the one
  * sudoku-report writes for it.
+ *
+ * threads, wherever a function takes it, is at most 1024: a larger number counts as 1024.
  *
  * ABI: the library's file is libsudoku-solver.so.SUDOKU_SOLVER_ABI_VERSION. That number changes
  * only when a change breaks programs built against an earlier header (a function removed or
@@ -42,13 +44,17 @@ SUDOKU_SOLVER_API const char* sudoku_version(void);
 
 /* Errors, all negative. */
 enum sudoku_error {
-  SUDOKU_ERR_NOT_PUZZLE = -1, /* the line is not a puzzle (wrong length, a stray character) */
-  SUDOKU_ERR_CELL = -2,       /* a cell text is not a value from 0 to 9 */
-  SUDOKU_ERR_NO_PUZZLE = -3,  /* the line is blank or a comment ('#'): sudoku-report skips it */
-  SUDOKU_ERR_ARGUMENT = -4,   /* a null pointer, or an option out of its range */
+  /* the line is not a puzzle: not 81 characters nor 81 cell texts, or longer than 1 MiB */
+  SUDOKU_ERR_NOT_PUZZLE = -1,
+  /* a cell text is not a value from 0 to 9; in the 81-character form each character is a cell
+   * text, so a stray character there is this error */
+  SUDOKU_ERR_CELL = -2,
+  SUDOKU_ERR_NO_PUZZLE = -3, /* the line is blank or a comment ('#'): sudoku-report skips it */
+  SUDOKU_ERR_ARGUMENT = -4,  /* a null pointer, or an option out of its range */
   SUDOKU_ERR_NO_MEMORY = -5,
-  SUDOKU_ERR_WRITE = -6,   /* the write callback returned nonzero; the report is cut short */
-  SUDOKU_ERR_INTERNAL = -7 /* anything else: a bug */
+  SUDOKU_ERR_WRITE = -6,    /* the write callback returned nonzero; the report is cut short */
+  SUDOKU_ERR_INTERNAL = -7, /* anything else: a bug */
+  SUDOKU_ERR_STOPPED = -8   /* sudoku_count_stop: the stop flag ended the count */
 };
 
 /* A short English text for an error code (or "success" for 0 and above); never null. */
@@ -61,8 +67,8 @@ SUDOKU_SOLVER_API const char* sudoku_last_error(void);
 
 /* The number of solutions of the puzzle, counted from its givens; at most limit when limit > 0
  * (2 answers "is it unique?"), all of them when limit <= 0. threads: how many threads the count
- * may use, 0 for every processor the process may run on. A negative error code otherwise. A grid
- * with every cell given is one solution, as it stands. */
+ * may use, 0 for every processor the process may run on (at most 1024). A negative error code
+ * otherwise. A grid with every cell given is one solution, as it stands. */
 SUDOKU_SOLVER_API long long sudoku_count(const char* puzzle, long long limit, unsigned threads);
 
 /* Solves the puzzle: 0 when it has no solution, 1 when exactly one, 2 when more than one, or a
@@ -70,7 +76,8 @@ SUDOKU_SOLVER_API long long sudoku_count(const char* puzzle, long long limit, un
  * smallest as 81 digits read row by row) and a NUL; with 0 or an error, an empty string. */
 SUDOKU_SOLVER_API int sudoku_solve(const char* puzzle, char solution[82]);
 
-/* A flag that ends a report's search when raised, from any thread. */
+/* A flag that ends a report's search, or a count (sudoku_count_stop), when raised, from any
+ * thread. */
 typedef struct sudoku_stop sudoku_stop;
 
 /* A new flag, lowered; null when memory runs out. */
@@ -81,8 +88,13 @@ SUDOKU_SOLVER_API sudoku_stop* sudoku_stop_new(void);
 SUDOKU_SOLVER_API void sudoku_stop_raise(sudoku_stop* stop);
 /* Lowers the flag again, for the next report. */
 SUDOKU_SOLVER_API void sudoku_stop_lower(sudoku_stop* stop);
-/* Frees the flag; no report may be running under it any more. */
+/* Frees the flag; no report or count may be running under it any more. */
 SUDOKU_SOLVER_API void sudoku_stop_free(sudoku_stop* stop);
+
+/* sudoku_count under a stop flag (null: none): raised, the count ends as a report's search does
+ * and gives SUDOKU_ERR_STOPPED. */
+SUDOKU_SOLVER_API long long sudoku_count_stop(const char* puzzle, long long limit, unsigned threads,
+                                              sudoku_stop* stop);
 
 enum sudoku_encoding {
   SUDOKU_UTF8 = 0,        /* what sudoku-report writes by default */
@@ -98,7 +110,7 @@ struct sudoku_report_options {
   long long max_printed; /* --max-printed: at most this many solution blocks; < 0 for all */
   long long limit;       /* --limit: the search ends after this many solutions; <= 0: none */
   int encoding;          /* enum sudoku_encoding; SUDOKU_UTF8 */
-  unsigned threads;      /* threads for the search (as sudoku-report --jobs); 1 */
+  unsigned threads;      /* threads for the search (as sudoku-report --jobs, at most 1024); 1 */
   sudoku_stop* stop;     /* raised, the search ends as Ctrl+C ends sudoku-report's; null */
 };
 

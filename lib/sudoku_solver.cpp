@@ -182,6 +182,8 @@ const char* sudoku_strerror(int code) {
       return "the write callback ended the report";
     case SUDOKU_ERR_INTERNAL:
       return "internal error";
+    case SUDOKU_ERR_STOPPED:
+      return "the stop flag ended the count";
     default:
       return code >= 0 ? "success" : "unknown error";
   }
@@ -192,15 +194,24 @@ const char* sudoku_last_error(void) {
 }
 
 long long sudoku_count(const char* puzzle, long long limit, unsigned threads) {
+  return sudoku_count_stop(puzzle, limit, threads, nullptr);
+}
+
+long long sudoku_count_stop(const char* puzzle, long long limit, unsigned threads,
+                            sudoku_stop* stop) {
   return Guarded([&]() -> long long {
     std::optional<TCellValues> values;
     if (const int error = Read(puzzle, values)) return error;
+    std::atomic<bool> halt{false};
+    const TStopLink link(stop, halt);
     TNullSink none;
     const TSearchResult found = EnhancedSearch(
         BoardOf(*values), none,
         {.maxPrinted = 0,
+         .stop = &halt,
          .threads = Threads(threads),
          .maxSolutions = limit > 0 ? static_cast<std::int64_t>(limit) : kNoSolutionLimit});
+    if (found.Stopped) return Fail(SUDOKU_ERR_STOPPED);
     return found.SolutionCount;
   });
 }

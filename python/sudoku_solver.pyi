@@ -23,7 +23,15 @@ def report(
     limit: int = 0,
     encoding: Literal["utf-8"] = "utf-8",
     threads: int = 1,
-) -> str: ...
+) -> str:
+    """The report of the puzzle, as sudoku-report writes it with the same options.
+
+    steps, basic, enhanced, max_printed and limit are sudoku-report's --steps, --no-basic,
+    --no-enhanced, --max-printed and --limit (0: none); threads its --jobs for one puzzle.
+    encoding "utf-8" gives str; "windows-1253", the Greek code page's own bytes, gives bytes.
+    The whole report is held in memory: a puzzle with many solutions needs max_printed or
+    limit. Ctrl+C ends a long report with KeyboardInterrupt.
+    """
 @overload
 def report(
     puzzle: str,
@@ -36,3 +44,15 @@ def report(
     encoding: Literal["windows-1253"],
     threads: int = 1,
 ) -> bytes: ...
+@overload
+def report(
+    puzzle: str,
+    *,
+    steps: bool = False,
+    basic: bool = True,
+    enhanced: bool = True,
+    max_printed: int | None = None,
+    limit: int = 0,
+    encoding: str = "utf-8",
+    threads: int = 1,
+) -> str | bytes: ...

@@ -1,5 +1,6 @@
 // The C library through its header: counts against the known ones, limits, errors and reports
-// against sudoku-report's own, a write that fails and a stop from another thread.
+// against sudoku-report's own, a write that fails and a stop from another thread, of a report
+// and of a count.
 #include "sudoku_solver.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +136,7 @@ TEST(Api, ErrorsCarrySudokuReportsMessages) {
   EXPECT_EQ(sudoku_solve(test::kTwoSolutions.c_str(), nullptr), SUDOKU_ERR_ARGUMENT);
   // The calling thread's message only.
   std::thread([] { EXPECT_STREQ(sudoku_last_error(), ""); }).join();
-  for (int code = SUDOKU_ERR_INTERNAL; code <= 0; ++code) {
+  for (int code = SUDOKU_ERR_STOPPED; code <= 0; ++code) {
     EXPECT_NE(std::string(sudoku_strerror(code)), "unknown error") << code;
   }
   EXPECT_STREQ(sudoku_version(), SUDOKU_SOLVER_VERSION);
@@ -267,6 +268,31 @@ TEST(Api, AStopFromAnotherThreadEndsTheReport) {
   sudoku_report_options_init(&options);
   options.stop = stop;
   EXPECT_EQ(sudoku_report(test::kTwoSolutions.c_str(), &options, &Append, &after), 0);
+  sudoku_stop_free(stop);
+}
+
+// The empty board's endless count, under a flag raised from another thread, on one thread and
+// on three; raised before the call, the flag stops it at once. Without a raise, or with a null
+// flag, a count runs to its end or its limit.
+TEST(Api, AStopEndsACount) {
+  sudoku_stop* stop = sudoku_stop_new();
+  ASSERT_NE(stop, nullptr);
+  for (const unsigned threads : {1u, 3u}) {
+    SCOPED_TRACE(threads);
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      sudoku_stop_raise(stop);
+    });
+    EXPECT_EQ(sudoku_count_stop(kEmptyBoard.c_str(), 0, threads, stop), SUDOKU_ERR_STOPPED);
+    stopper.join();
+    EXPECT_STREQ(sudoku_last_error(), sudoku_strerror(SUDOKU_ERR_STOPPED));
+    EXPECT_EQ(sudoku_count_stop(kEmptyBoard.c_str(), 0, threads, stop), SUDOKU_ERR_STOPPED);
+    sudoku_stop_lower(stop);
+  }
+  EXPECT_EQ(sudoku_count_stop(test::kTwoSolutions.c_str(), 0, 1, stop), 2);
+  EXPECT_EQ(sudoku_count_stop(kEmptyBoard.c_str(), 1000, 3, stop), 1000);
+  EXPECT_EQ(sudoku_count_stop(test::kTwoSolutions.c_str(), 0, 1, nullptr), 2);
+  EXPECT_EQ(sudoku_count_stop("123", 0, 1, stop), SUDOKU_ERR_NOT_PUZZLE);
   sudoku_stop_free(stop);
 }
 

@@ -1,6 +1,7 @@
 """The Python module against the known counts and against sudoku-report's own output."""
 import os
 import subprocess
+import sys
 import threading
 import time
 
@@ -59,7 +60,9 @@ def test_limits(puzzle, total, limit):
 
 
 BAD_LINES = ["123", "0" * 80 + "y", "7 " + "," * 80, "12" + "," * 80, "0" * 80 + "\x01",
-             "0" * 80 + "é"]
+             "0" * 80 + "é",
+             # A NUL is a character of the line like any other, not its end.
+             "0" * 81 + "\0garbage", "0" * 80 + "\0", "0," * 80 + "0\0x", "\0" + "1" * 80 + "\\x01"]
 
 
 @pytest.mark.parametrize("line", BAD_LINES)
@@ -67,7 +70,8 @@ def test_errors_carry_sudoku_reports_message(line):
     said = sudoku_report(line)
     assert said.returncode == 1
     message = said.stderr.decode().removeprefix("sudoku-report: -:1: ").removesuffix("\n")
-    for call in (lambda: sudoku_solver.count(line), lambda: sudoku_solver.solve(line),
+    for call in (lambda: sudoku_solver.count(line), lambda: sudoku_solver.count(line, 1),
+                 lambda: sudoku_solver.solve(line),
                  lambda: sudoku_solver.report(line),
                  lambda: sudoku_solver.count_many([TWO_SOLUTIONS, line, "1"])):
         with pytest.raises(ValueError) as error:
@@ -132,6 +136,59 @@ def test_searches_let_other_threads_run():
     finally:
         done.set()
         ticker.join()
+
+
+@pytest.mark.parametrize("call", [
+    'report("." * 81, max_printed=0)',
+    'report("." * 81, max_printed=0, threads=3)',
+    'report("." * 81)',
+    'count("." * 81)',
+    'count("." * 81, threads=3)',
+    'count_many(["." * 81] * 4, threads=2)',
+])
+def test_ctrl_c_ends_a_long_call(call):
+    """SIGINT while an endless call runs raises KeyboardInterrupt, and the module goes on."""
+    script = f"""
+import os, signal, threading, sudoku_solver
+threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT)).start()
+try:
+    sudoku_solver.{call}
+except KeyboardInterrupt:
+    print("interrupted", sudoku_solver.count({TWO_SOLUTIONS!r}))
+"""
+    # A call that ignores the signal runs on: the watchdog ends it, and the test fails.
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                          timeout=60, check=False)
+    assert (done.returncode, done.stdout) == (0, "interrupted 2\n"), done.stderr
+
+
+def test_a_long_call_of_the_main_thread():
+    """A call of the main thread starts in place and, once it runs long, starts again on a
+    thread of its own, where Ctrl+C reaches it: it gives what a short one gives."""
+    with open(os.path.join(DATA, "many-solutions.txt"), encoding="ascii") as lines:
+        big = max((line.split(":") for line in lines if not line.startswith("#")),
+                  key=lambda fields: int(fields[1]))
+    assert sudoku_solver.count(big[0]) == int(big[1])
+    assert sudoku_solver.count(big[0], limit=10**9) == int(big[1])
+    for options, args in [({"max_printed": 2}, ["--max-printed", "2"]),
+                          ({"max_printed": 2, "steps": True}, ["--max-printed", "2", "--steps"])]:
+        assert sudoku_solver.report(big[0], **options).encode() == \
+            sudoku_report(big[0], *args).stdout
+
+
+def test_calls_off_the_main_thread():
+    """Off the main thread, which sees no signal, the calls run there and give the same."""
+    calls = {
+        "count": lambda: sudoku_solver.count(HUNDREDS),
+        "count_many": lambda: sudoku_solver.count_many([HUNDREDS, TWO_SOLUTIONS]),
+        "report": lambda: sudoku_solver.report(HUNDREDS, max_printed=2),
+        "error": lambda: pytest.raises(ValueError, sudoku_solver.count, "123").value.args,
+    }
+    results = {}
+    worker = threading.Thread(target=lambda: results.update((k, f()) for k, f in calls.items()))
+    worker.start()
+    worker.join()
+    assert results == {k: f() for k, f in calls.items()}
 
 
 def test_docstrings_and_version():
