@@ -296,6 +296,7 @@ TEST(CliAbuse, WriteErrorBeforeAWaitForInputEndsTheProgram) {
   };
   TChildOptions closedPipe;
   closedPipe.ignoreSigpipe = true;
+  closedPipe.stdoutUnread = true;
   const Output outputs[] = {
       {"/dev/full", StdoutTo("/dev/full"), 2,
        "sudoku-report: write error: No space left on device\n"},
@@ -306,7 +307,6 @@ TEST(CliAbuse, WriteErrorBeforeAWaitForInputEndsTheProgram) {
       for (const std::string jobs : {"1", "4"}) {
         SCOPED_TRACE(std::string(output.name) + ", reading " + input + " --jobs " + jobs);
         TChild child(kProgram, {"--jobs", jobs, "--preset", "10 1", input}, output.options);
-        if (output.options.stdoutPath.empty()) child.CloseOutput();
         const auto exit = child.Wait(kHang);
         ASSERT_FALSE(exit.hung);
         EXPECT_EQ(exit.code, output.code);

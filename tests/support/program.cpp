@@ -135,6 +135,9 @@ TChild::TChild(const std::string& path, const std::vector<std::string>& args,
   } else if (options.stdoutPath.empty() && !options.closeStdout && pipe2(outPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe");
   }
+  // Gone before the fork, so that the program's first write fails; closed after the start, the
+  // pipe would take a first write that came sooner.
+  if (options.stdoutUnread) CloseFd(outPipe[0]);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

@@ -26,6 +26,7 @@ struct TChildOptions {
   std::string stdinPath;        // empty: a pipe that the test writes
   std::string stdoutPath;       // empty: a pipe that the test reads
   bool closeStdout = false;     // started with standard output closed, as `>&-` does
+  bool stdoutUnread = false;    // a pipe whose reader is gone before the program starts
   bool stdoutTerminal = false;  // a pseudo-terminal that the test reads, in raw mode
   bool ignoreSigpipe = false;
   bool ignoreSigint = false;  // as a shell starts a background job
