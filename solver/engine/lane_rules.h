@@ -230,7 +230,8 @@ class TLaneEngine : public TBandReading<typename L::State> {
         if (v != 0) Assign(s, cell / 27, v - 1, cell % 27);
       }
     }
-    return Propagate<false>(s);
+    // Without the sweep's column test, which the start's propagation almost never needs.
+    return Propagate</*kColumns=*/false>(s);
   }
 
   // Puts digit d + 1 into an open cell that admits it; false when that leaves no completion.
