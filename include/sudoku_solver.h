@@ -54,7 +54,10 @@ enum sudoku_error {
   SUDOKU_ERR_NO_MEMORY = -5,
   SUDOKU_ERR_WRITE = -6,    /* the write callback returned nonzero; the report is cut short */
   SUDOKU_ERR_INTERNAL = -7, /* anything else: a bug */
-  SUDOKU_ERR_STOPPED = -8   /* sudoku_count_stop: the stop flag ended the count */
+  SUDOKU_ERR_STOPPED = -8,  /* sudoku_count_stop: the stop flag ended the count */
+  /* sudoku_report in UTF-8: the system's iconv has no conversion from Windows-1253 (a C library
+   * without its gconv modules); the code page's own bytes still work */
+  SUDOKU_ERR_ENCODING = -9
 };
 
 /* A short English text for an error code (or "success" for 0 and above); never null. */
@@ -123,7 +126,8 @@ typedef int (*sudoku_write_fn)(void* context, const char* bytes, size_t size);
  * the same options, through write in pieces (whole lines, up to about 64 KiB each). options may
  * be null for the defaults. Returns 0 once the whole report is written, 1 when it is written but
  * the stop flag ended its search (it then holds the stop line), or a negative error code; nothing
- * is written for a puzzle that cannot be read. */
+ * is written for a puzzle that cannot be read, nor in UTF-8 when the system cannot convert the
+ * code page (SUDOKU_ERR_ENCODING). */
 SUDOKU_SOLVER_API int sudoku_report(const char* puzzle, const struct sudoku_report_options* options,
                                     sudoku_write_fn write, void* context);
 

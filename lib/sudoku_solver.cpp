@@ -184,6 +184,8 @@ const char* sudoku_strerror(int code) {
       return "internal error";
     case SUDOKU_ERR_STOPPED:
       return "the stop flag ended the count";
+    case SUDOKU_ERR_ENCODING:
+      return "the report cannot be converted to UTF-8";
     default:
       return code >= 0 ? "success" : "unknown error";
   }
@@ -283,6 +285,11 @@ int sudoku_report(const char* puzzle, const struct sudoku_report_options* option
     }
     std::optional<TCellValues> values;
     if (const int error = Read(puzzle, values)) return error;
+    // Without the conversion every Greek letter would come out as U+FFFD.
+    if (o.encoding == SUDOKU_UTF8 && !Windows1253Failure().empty()) {
+      return Fail(SUDOKU_ERR_ENCODING,
+                  "cannot convert the report to UTF-8: " + Windows1253Failure());
+    }
     std::atomic<bool> halt{false};
     const TStopLink link(o.stop, halt);
     TCallbackReport report(o.encoding == SUDOKU_UTF8, write, context, halt);

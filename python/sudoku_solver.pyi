@@ -30,7 +30,8 @@ def report(
     --no-enhanced, --max-printed and --limit (0: none); threads its --jobs for one puzzle.
     encoding "utf-8" gives str; "windows-1253", the Greek code page's own bytes, gives bytes.
     The whole report is held in memory: a puzzle with many solutions needs max_printed or
-    limit. Ctrl+C ends a long report with KeyboardInterrupt.
+    limit. Ctrl+C ends a long report with KeyboardInterrupt. "utf-8" raises LookupError on a
+    system whose iconv cannot convert from Windows-1253.
     """
 @overload
 def report(

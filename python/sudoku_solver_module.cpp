@@ -28,10 +28,15 @@ namespace py = pybind11;
 namespace {
 
 // The error of a call as Python sees it: ValueError with sudoku-report's message for a puzzle
-// that cannot be read, MemoryError when memory ran out.
+// that cannot be read, MemoryError when memory ran out, LookupError (as for an encoding Python
+// does not know) when the system cannot convert the report to UTF-8.
 [[noreturn]] void Raise(long long code, const std::string& message) {
   if (code == SUDOKU_ERR_NO_MEMORY) throw std::bad_alloc();
   if (code == SUDOKU_ERR_INTERNAL) throw std::runtime_error(message);
+  if (code == SUDOKU_ERR_ENCODING) {
+    PyErr_SetString(PyExc_LookupError, message.c_str());
+    throw py::error_already_set();
+  }
   throw py::value_error(message);
 }
 
@@ -407,5 +412,6 @@ steps, basic, enhanced, max_printed and limit are sudoku-report's --steps, --no-
 encoding "utf-8" gives str; "windows-1253", the Greek code page's own bytes, gives bytes.
 The whole report is held in memory, twice over while it is returned; a puzzle with many
 solutions needs max_printed or limit (the empty grid's report would fill any memory).
-Ctrl+C ends a long report with KeyboardInterrupt.)");
+Ctrl+C ends a long report with KeyboardInterrupt. "utf-8" raises LookupError on a system
+whose iconv cannot convert from Windows-1253.)");
 }
