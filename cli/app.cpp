@@ -112,9 +112,11 @@ int RunCli(std::span<const std::string_view> args, TStreams io, std::atomic<bool
   }
   if (options.listPresets) return WriteAnswer(PresetList(), io);
   // Every report has Greek lines; summary lines are ASCII. A report of U+FFFD is not written.
-  if (options.encoding == TEncoding::Utf8 && !options.summary && !Windows1253Failure().empty()) {
-    SayError(io.err, "", "cannot convert the report to UTF-8: " + Windows1253Failure());
-    return kExitUsage;
+  if (options.encoding == TEncoding::Utf8 && !options.summary) {
+    if (const std::string refusal = Utf8ReportRefusal(); !refusal.empty()) {
+      SayError(io.err, "", refusal);
+      return kExitUsage;
+    }
   }
   const int jobs = options.jobs > 0 ? options.jobs : UsableProcessors();
   try {

@@ -11,12 +11,15 @@
 
 #include "fuzz/check.h"
 #include "run/puzzle_line.h"
+#include "run/utf8.h"
 
 namespace {
 
 // The lines that are neither blank nor comments, each without a carriage return at its end.
 std::vector<std::string_view> ContentLines(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (text.starts_with(sudoku::kUtf8ByteOrderMark)) {
+    text.remove_prefix(sudoku::kUtf8ByteOrderMark.size());
+  }
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "run/printable.h"
@@ -286,9 +287,10 @@ int sudoku_report(const char* puzzle, const struct sudoku_report_options* option
     std::optional<TCellValues> values;
     if (const int error = Read(puzzle, values)) return error;
     // Without the conversion every Greek letter would come out as U+FFFD.
-    if (o.encoding == SUDOKU_UTF8 && !Windows1253Failure().empty()) {
-      return Fail(SUDOKU_ERR_ENCODING,
-                  "cannot convert the report to UTF-8: " + Windows1253Failure());
+    if (o.encoding == SUDOKU_UTF8) {
+      if (std::string refusal = Utf8ReportRefusal(); !refusal.empty()) {
+        return Fail(SUDOKU_ERR_ENCODING, std::move(refusal));
+      }
     }
     std::atomic<bool> halt{false};
     const TStopLink link(o.stop, halt);

@@ -72,6 +72,11 @@ const std::string& Windows1253Failure() {
   return CodePage().failure;
 }
 
+std::string Utf8ReportRefusal() {
+  const std::string& failure = Windows1253Failure();
+  return failure.empty() ? std::string() : "cannot convert the report to UTF-8: " + failure;
+}
+
 void AppendUtf8(std::string& utf8, std::string_view windows1253) {
   const auto& table = Windows1253();
   for (const char ch : windows1253) {

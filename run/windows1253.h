@@ -24,6 +24,10 @@ const std::array<TCodePageChar, 256>& Windows1253();
 // Why iconv has no conversion from the code page, or empty when it has one.
 const std::string& Windows1253Failure();
 
+// The message that refuses a UTF-8 report, which would be all U+FFFD, or empty when the
+// conversion is there: sudoku-report's and the library's alike.
+std::string Utf8ReportRefusal();
+
 // Appends the UTF-8 form of a Windows-1253 text.
 void AppendUtf8(std::string& utf8, std::string_view windows1253);
 
