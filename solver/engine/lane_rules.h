@@ -102,11 +102,18 @@ template <class V>
 inline V BlockAfter(V x) {
   return (x >> 6 & Mask<V>(kBlock0)) | (x << 3 & Mask<V>(kBlock1 | kBlock2));
 }
+// Row r + 1 at row r.
+template <class V>
+inline V RowNext(V x) {
+  return (x >> 9 | x << 18) & Mask<V>(kTriadStarts);
+}
+// Moves of rows and moves of blocks commute, and a move of rows distributes over &, so
+// NextBlock(r + 1) & BlockAfter(r + 2) | BlockAfter(r + 1) & NextBlock(r + 2) is one move of rows
+// of what the block moves give: ten shifts, where moving the rows first takes twelve.
 template <class V>
 inline V Permutable(V t) {
-  const V r1 = (t >> 9 | t << 18) & Mask<V>(kTriadStarts);  // row r + 1 at row r
-  const V r2 = (t >> 18 | t << 9) & Mask<V>(kTriadStarts);
-  return t & ((NextBlock(r1) & BlockAfter(r2)) | (BlockAfter(r1) & NextBlock(r2)));
+  const V next = NextBlock(t), after = BlockAfter(t);
+  return t & RowNext((next & RowNext(after)) | (after & RowNext(next)));
 }
 
 // The same for the columns of each stack: v holds band b's columns at bit 9 * b + column, and a
@@ -121,11 +128,15 @@ template <class V>
 inline V ColumnAfter(V x) {
   return (x >> 2 & kColumn0) | (x << 1 & (kColumn1 | kColumn2));
 }
+// Band b + 1 at band b. Moved as Permutable moves its rows: after the columns, and once more.
+template <class V>
+inline V BandNext(V x) {
+  return (x >> 9 | x << 18) & band::kAll;
+}
 template <class V>
 inline V StackPermutable(V v) {
-  const V r1 = (v >> 9 | v << 18) & band::kAll;
-  const V r2 = (v >> 18 | v << 9) & band::kAll;
-  return v & ((NextColumn(r1) & ColumnAfter(r2)) | (ColumnAfter(r1) & NextColumn(r2)));
+  const V next = NextColumn(v), after = ColumnAfter(v);
+  return v & BandNext((next & BandNext(after)) | (after & BandNext(next)));
 }
 
 // Cells in rows of f with exactly one cell: rows with one triad, of one cell.
