@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "solver/engine/band.h"
 
 namespace sudoku::engine {
@@ -5,29 +7,27 @@ namespace sudoku::engine {
 // The portable build's tables and layout.
 namespace band = portable::band;
 
-void ChooseBranch(const unsigned (&triads)[6][9], TBranch& branch) {
+void ChooseBranch(const unsigned (&triads)[6][9], const TFailures& failed, TBranch& branch) {
   const auto& t = band::kTables;
-  int best = -1, bestTotal = 1 << 30;
+  std::uint32_t rank = ~0u;
   for (int k = 0; k < 6; ++k) {
-    int total = 0, open = 0;
-    for (const unsigned x : triads[k]) {
-      const int n = t.configurations[x];
-      total += n;
-      open += n > 1;
-    }
-    if (open && total < bestTotal) {
-      best = k;
-      bestTotal = total;
-    }
+    std::uint32_t total = 0;
+    for (const unsigned x : triads[k]) total += t.configurations[x];
+    // Some digit with two configurations or more: after Propagate every digit has one at least.
+    if (total > 9) rank = std::min(rank, portable::LineRank(total - 9, failed.line[k], k));
   }
-  int digit = -1, fewest = 7;
+  const int best = static_cast<int>(rank & 7);
+  int fewest = 7;
+  unsigned digits = 0;
   for (int d = 0; d < 9; ++d) {
     const int n = t.configurations[triads[best][d]];
     if (n > 1 && n < fewest) {
-      digit = d;
       fewest = n;
+      digits = 0;
     }
+    if (n == fewest) digits |= 1u << d;
   }
+  const int digit = portable::MostFailed(digits, failed.digit[best]);
   BranchOn(best, digit, triads[best][digit], branch);
 }
 

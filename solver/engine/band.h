@@ -35,11 +35,20 @@ struct TBranch {
   unsigned triads[6];
 };
 
+// The children of a count that failed at once, by the line and digit they branched on. Where the
+// branches fail is where the puzzle's contradictions lie (the weighted degree of constraint
+// solvers): branching there first ends dead subtrees sooner.
+struct TFailures {
+  std::uint64_t line[6];
+  std::uint64_t digit[6][9];
+};
+
 // For counting: a digit of the band or stack with the fewest configurations over all digits, one
 // with the fewest of them there, so that each side of the branch is as constrained as possible.
-// triads[line][digit] are the triads the digit has in play; some digit has two configurations or
-// more.
-void ChooseBranch(const unsigned (&triads)[6][9], TBranch& branch);
+// The line's configurations beyond one a digit count less for each failure there, and of the
+// digits with the fewest, the one that failed most goes first. triads[line][digit] are the
+// triads the digit has in play; some digit has two configurations or more.
+void ChooseBranch(const unsigned (&triads)[6][9], const TFailures& failed, TBranch& branch);
 
 // The branch over the configurations of digit + 1 in a line, given the triads it has in play there.
 void BranchOn(int line, int digit, unsigned triads, TBranch& branch);
@@ -71,6 +80,28 @@ extern const TMaskTable kVectorMaskLanes;
 
 // Inline code, in the namespace of the build that includes it (see build.h).
 namespace SUDOKU_BUILD {
+
+// A line's rank for the branch, the lowest first: its configurations beyond one a digit (over),
+// shared out among its failures plus one (from a table, and alike from the 63rd on: the
+// division would cost more than the rest of the choice), then the line k itself.
+inline constexpr auto kShares = [] {
+  std::array<std::uint32_t, 64> shares{};
+  for (std::uint32_t w = 0; w < shares.size(); ++w) shares[w] = (1u << 16) / (1 + w);
+  return shares;
+}();
+inline std::uint32_t LineRank(std::uint32_t over, std::uint64_t failures, int k) {
+  return over * kShares[failures < 63 ? failures : 63] << 3 | static_cast<std::uint32_t>(k);
+}
+
+// Of the digits (a bit each), the one whose branches in the line failed most, the first on ties.
+inline int MostFailed(unsigned digits, const std::uint64_t (&failed)[9]) {
+  int digit = __builtin_ctz(digits);
+  for (unsigned rest = digits & (digits - 1); rest; rest &= rest - 1) {
+    const int d = __builtin_ctz(rest);
+    if (failed[d] > failed[digit]) digit = d;
+  }
+  return digit;
+}
 
 // Bits of a 9-bit set (a table: the portable build has no popcount instruction).
 inline constexpr auto kBits9 = [] {

@@ -245,12 +245,12 @@ bool BandEngine::Propagate(State& s) {
   }
 }
 
-void BandEngine::Choose(const State& s, Branch& branch) {
+void BandEngine::Choose(const State& s, const TFailures& failed, Branch& branch) {
   unsigned triads[6][9];
   for (int k = 0; k < 6; ++k) {
     for (int d = 0; d < 9; ++d) triads[k][d] = s.triads[k][d];
   }
-  ChooseBranch(triads, branch);
+  ChooseBranch(triads, failed, branch);
 }
 
 bool BandEngine::Take(State& s, const Branch& branch, int i) {

@@ -41,7 +41,7 @@ class BandEngine : public TBandReading<TBandState> {
   }
 
   // For counting only (see ChooseBranch).
-  static void Choose(const State& s, Branch& branch);
+  static void Choose(const State& s, const TFailures& failed, Branch& branch);
 
   // Keeps configuration i of a branch; false when that leaves no completion.
   static bool Take(State& s, const Branch& branch, int i);

@@ -4,6 +4,7 @@
 #include <concepts>
 
 #include "solver/board.h"
+#include "solver/engine/band.h"
 
 namespace sudoku::engine {
 
@@ -22,8 +23,13 @@ concept Engine = std::constructible_from<E, const TBoard&> &&
   { E::Candidates(cs, cell) } -> std::same_as<unsigned>;
   // Puts a digit into an open cell that admits it; false when that leaves no completion.
   { engine.Place(s, digit, cell) } -> std::same_as<bool>;
-  // For counting: a branch of `branch.count` alternatives, and alternative i kept.
-  engine.Choose(cs, branch);
+  // For counting: a branch of `branch.count` alternatives, and alternative i kept; the band
+  // engines also weigh their lines by the children that failed there.
+  requires requires {
+    engine.Choose(cs, branch);
+  } || requires(const TFailures& failed) {
+    engine.Choose(cs, failed, branch);
+  };
   { branch.count } -> std::convertible_to<int>;
   { engine.Take(s, branch, i) } -> std::same_as<bool>;
   // The givens with every solved cell's digit.

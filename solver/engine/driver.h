@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "solver/engine/band.h"
 #include "solver/engine/build.h"
 #include "solver/engine/row_fill.h"
 #include "solver/search_types.h"
@@ -128,15 +129,15 @@ class Driver {
     }
     if (!Poll()) return;
     typename Engine::Branch branch;
-    engine_.Choose(s, branch);
+    Choose(s, branch);
     if (limits_.threads == 1) {
       for (int i = 0; i + 1 < branch.count; ++i) {
         ++result_.Guesses;
         State child = s;
-        if (engine_.Take(child, branch, i)) CountTree(child);
+        if (Take(child, branch, i)) CountTree(child);
         if (result_.Stopped) return;
       }
-      if (engine_.Take(s, branch, branch.count - 1)) CountTree(s);
+      if (Take(s, branch, branch.count - 1)) CountTree(s);
       return;
     }
     // With other threads the children go one by one, so that a thread waiting for work can be
@@ -148,12 +149,36 @@ class Driver {
       result_.Guesses += i > 0;
       if (i + 1 < branch.count) {
         State child = s;
-        if (engine_.Take(child, branch, i)) CountTree(child);
-      } else if (engine_.Take(s, branch, i)) {
+        if (Take(child, branch, i)) CountTree(child);
+      } else if (Take(s, branch, i)) {
         CountTree(s);
       }
     }
     frames_.pop_back();
+  }
+
+  // The engine's branch, where it weighs the lines by the children that failed there (TFailures).
+  // With limits.sharedTree none are counted: the threads then share out the tree of one thread.
+  static constexpr bool kWeighs = requires(const Engine& engine, const State& s,
+                                           const TFailures& failed, typename Engine::Branch& b) {
+    engine.Choose(s, failed, b);
+  };
+  void Choose(const State& s, typename Engine::Branch& branch) {
+    if constexpr (kWeighs) {
+      engine_.Choose(s, failures_, branch);
+    } else {
+      engine_.Choose(s, branch);
+    }
+  }
+  bool Take(State& s, const typename Engine::Branch& branch, int i) {
+    if (engine_.Take(s, branch, i)) return true;
+    if constexpr (kWeighs) {
+      if (!limits_.sharedTree) {
+        ++failures_.line[branch.line];
+        ++failures_.digit[branch.line][branch.digit];
+      }
+    }
+    return false;
   }
 
   // A count stopped at a limit tries the residual count first, within kProbeBudget of its nodes,
@@ -237,7 +262,8 @@ class Driver {
   // Counts of residual subtrees met before, on one thread (count_residual.h).
   Remembrances* remembered_ = nullptr;
   std::uint64_t residualCall_ = 0;
-  bool many_ = false;  // Many(), once true
+  bool many_ = false;     // Many(), once true
+  TFailures failures_{};  // of this thread's count
 };
 
 }  // namespace SUDOKU_BUILD

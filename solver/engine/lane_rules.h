@@ -252,7 +252,7 @@ class TLaneEngine : public TBandReading<typename L::State> {
   }
 
   // ChooseBranch, with the configurations of all digits of three lines counted at once.
-  static void Choose(const State& s, Branch& branch) {
+  static void Choose(const State& s, const TFailures& failed, Branch& branch) {
     const Lanes f[3] = {L::Load(s, 0), L::Load(s, 1), L::Load(s, 2)};
     const Lanes v = Fold(f[0]) | Fold(f[1]) << 9 | Fold(f[2]) << 18;
     const Lanes lines[2] = {
@@ -261,24 +261,22 @@ class TLaneEngine : public TBandReading<typename L::State> {
     const Lanes counts[2] = {Configurations(lines[0]), Configurations(lines[1])};
     // The sums of all digits' configurations, three lines to a lane as they are counted.
     const std::uint32_t totals[2] = {L::AddAll(counts[0]), L::AddAll(counts[1])};
-    int best = -1;
-    std::uint32_t bestTotal = ~0u;
+    std::uint32_t rank = ~0u;
     for (int k = 0; k < 6; ++k) {
       const std::uint32_t total = totals[k / 3] >> 10 * (k % 3) & 0x3FF;
       // Some digit with two configurations or more: after Propagate every digit has one at least.
-      if (total > 9 && total < bestTotal) {
-        best = k;
-        bestTotal = total;
-      }
+      const std::uint32_t r = total > 9 ? LineRank(total - 9, failed.line[k], k) : ~0u;
+      rank = r < rank ? r : rank;
     }
+    const int best = static_cast<int>(rank & 7);
     const int shift = 10 * (best % 3);
     const Lanes n = counts[best / 3] >> shift & 7u;
-    // The first digit with the fewest configurations, two or more: one test for each count.
-    int digit = -1;
-    for (std::uint32_t fewest = 2; digit < 0; ++fewest) {
-      const unsigned digits = ~L::NonZero(n ^ L::Splat(fewest)) & 0x1FF;
-      if (digits) digit = __builtin_ctz(digits);
+    // The digits with the fewest configurations, two or more: one test for each count.
+    unsigned digits = 0;
+    for (std::uint32_t fewest = 2; !digits; ++fewest) {
+      digits = ~L::NonZero(n ^ L::Splat(fewest)) & 0x1FF;
     }
+    const int digit = MostFailed(digits, failed.digit[best]);
     BranchOn(best, digit, L::Get(lines[best / 3], digit) >> shift & 0x1FF, branch);
   }
 
