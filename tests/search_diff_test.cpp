@@ -446,5 +446,31 @@ TEST(SearchBuilds, EveryBuildSearchesTheSameTree) {
   }
 }
 
+// A count weighs its branches by the children that failed before in the same count, never in an
+// earlier one: each puzzle makes the same guesses whichever puzzles went before it, forwards or
+// backwards.
+TEST(SearchBuilds, AnEarlierCountLeavesNoWeightBehind) {
+  std::vector<TBoard> boards;
+  for (const char* file : {"top95.txt", "forum-hardest-1106.txt"}) {
+    std::ifstream in(std::string(SUDOKU_BENCH_DATA) + "/" + file);
+    std::string line;
+    for (int k = 0; k < 20 && std::getline(in, line); ++k) boards.push_back(BoardOf(line));
+  }
+  ASSERT_EQ(boards.size(), 40u);
+  for (const TSearchEngine& engine : SearchEngines()) {
+    if (engine.name == "cell engine") continue;
+    std::vector<std::int64_t> forwards, backwards(boards.size());
+    for (const TBoard& board : boards) {
+      TNullSink sink;
+      forwards.push_back(engine.search(board, sink, TSearchLimits{0}).Guesses);
+    }
+    for (std::size_t k = boards.size(); k-- > 0;) {
+      TNullSink sink;
+      backwards[k] = engine.search(boards[k], sink, TSearchLimits{0}).Guesses;
+    }
+    EXPECT_EQ(forwards, backwards) << engine.name;
+  }
+}
+
 }  // namespace
 }  // namespace sudoku
