@@ -35,12 +35,14 @@ struct TBranch {
   unsigned triads[6];
 };
 
-// The children of a count that failed at once, by the line and digit they branched on. Where the
-// branches fail is where the puzzle's contradictions lie (the weighted degree of constraint
-// solvers): branching there first ends dead subtrees sooner.
+// The children of a count that failed at once, by the line and digit they branched on, the recent
+// ones weighing most (see Failed). Where the branches fail is where the puzzle's contradictions
+// lie (the weighted degree of constraint solvers): branching there first ends dead subtrees
+// sooner.
 struct TFailures {
-  std::uint64_t line[6];
-  std::uint64_t digit[6][9];
+  std::uint32_t line[6];
+  std::uint32_t digit[6][9];
+  std::uint32_t sinceHalved;
 };
 
 // For counting: a digit of the band or stack with the fewest configurations over all digits, one
@@ -89,12 +91,26 @@ inline constexpr auto kShares = [] {
   for (std::uint32_t w = 0; w < shares.size(); ++w) shares[w] = (1u << 16) / (1 + w);
   return shares;
 }();
-inline std::uint32_t LineRank(std::uint32_t over, std::uint64_t failures, int k) {
+inline std::uint32_t LineRank(std::uint32_t over, std::uint32_t failures, int k) {
   return over * kShares[failures < 63 ? failures : 63] << 3 | static_cast<std::uint32_t>(k);
 }
 
+// A child that branched on digit + 1 in the line failed. Every kHalveEvery failures all counts
+// halve, so that the recent failures weigh most (bench/RESULTS.md).
+inline constexpr std::uint32_t kHalveEvery = 4;
+inline void Failed(TFailures& failed, int line, int digit) {
+  ++failed.line[line];
+  ++failed.digit[line][digit];
+  if (++failed.sinceHalved < kHalveEvery) return;
+  failed.sinceHalved = 0;
+  for (auto& n : failed.line) n >>= 1;
+  for (auto& l : failed.digit) {
+    for (auto& n : l) n >>= 1;
+  }
+}
+
 // Of the digits (a bit each), the one whose branches in the line failed most, the first on ties.
-inline int MostFailed(unsigned digits, const std::uint64_t (&failed)[9]) {
+inline int MostFailed(unsigned digits, const std::uint32_t (&failed)[9]) {
   int digit = __builtin_ctz(digits);
   for (unsigned rest = digits & (digits - 1); rest; rest &= rest - 1) {
     const int d = __builtin_ctz(rest);

@@ -174,8 +174,7 @@ class Driver {
     if (engine_.Take(s, branch, i)) return true;
     if constexpr (kWeighs) {
       if (!limits_.sharedTree) {
-        ++failures_.line[branch.line];
-        ++failures_.digit[branch.line][branch.digit];
+        Failed(failures_, branch.line, branch.digit);
       }
     }
     return false;
