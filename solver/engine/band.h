@@ -35,14 +35,19 @@ struct TBranch {
   unsigned triads[6];
 };
 
+// A digit's first failure in a count (see TFailures::bump).
+inline constexpr std::uint32_t kDigitFailure = 1u << 8;
+
 // The children of a count that failed at once, by the line and digit they branched on, the recent
 // ones weighing most (see Failed). Where the branches fail is where the puzzle's contradictions
 // lie (the weighted degree of constraint solvers): branching there first ends dead subtrees
 // sooner.
 struct TFailures {
-  std::uint32_t line[6];
+  std::uint32_t line[6];  // in sixteenths of a failure (kFailure)
+  // Compared only within a line, where a decay of all alike changes nothing: each new failure
+  // weighs more instead (bump), cheaper than a decay of 54 counts at every failure.
   std::uint32_t digit[6][9];
-  std::uint32_t sinceHalved;
+  std::uint32_t bump = kDigitFailure;
 };
 
 // For counting: a digit of the band or stack with the fewest configurations over all digits, one
@@ -83,30 +88,44 @@ extern const TMaskTable kVectorMaskLanes;
 // Inline code, in the namespace of the build that includes it (see build.h).
 namespace SUDOKU_BUILD {
 
+// A failure in a line's count: sixteenths, so that it decays smoothly (see Failed).
+inline constexpr std::uint32_t kFailure = 16;
+
 // A line's rank for the branch, the lowest first: its configurations beyond one a digit (over),
-// shared out among its failures plus one (from a table, and alike from the 63rd on: the
-// division would cost more than the rest of the choice), then the line k itself.
+// shared out among its failures plus one (from a table: the division would cost more than the
+// rest of the choice), then the line k itself. The decay keeps a line's count below 66 (two
+// failures at least come before each AllFailed), well inside the table; the cap is for safety.
 inline constexpr auto kShares = [] {
-  std::array<std::uint32_t, 64> shares{};
-  for (std::uint32_t w = 0; w < shares.size(); ++w) shares[w] = (1u << 16) / (1 + w);
+  std::array<std::uint32_t, 128> shares{};
+  for (std::uint32_t w = 0; w < shares.size(); ++w) {
+    shares[w] = (kFailure << 16) / (kFailure + w);
+  }
   return shares;
 }();
 inline std::uint32_t LineRank(std::uint32_t over, std::uint32_t failures, int k) {
-  return over * kShares[failures < 63 ? failures : 63] << 3 | static_cast<std::uint32_t>(k);
+  return over * kShares[failures < 127 ? failures : 127] << 3 | static_cast<std::uint32_t>(k);
 }
 
-// A child that branched on digit + 1 in the line failed. Every kHalveEvery failures all counts
-// halve, so that the recent failures weigh most (bench/RESULTS.md).
-inline constexpr std::uint32_t kHalveEvery = 4;
+// A child that branched on digit + 1 in the line failed. At each failure the lines' counts decay
+// to 11/16 and a digit's next failure weighs 16/11 as much (93/64), so that the recent failures
+// weigh most (bench/RESULTS.md); the digits' counts and bump shift down before they overflow.
 inline void Failed(TFailures& failed, int line, int digit) {
-  ++failed.line[line];
-  ++failed.digit[line][digit];
-  if (++failed.sinceHalved < kHalveEvery) return;
-  failed.sinceHalved = 0;
-  for (auto& n : failed.line) n >>= 1;
+  failed.line[line] += kFailure;
+  for (auto& n : failed.line) n = n * 11 >> 4;
+  failed.digit[line][digit] += failed.bump;
+  failed.bump = failed.bump * 93 >> 6;
+  if (failed.bump < 1u << 24) return;
+  failed.bump >>= 16;
   for (auto& l : failed.digit) {
-    for (auto& n : l) n >>= 1;
+    for (auto& n : l) n >>= 16;
   }
+}
+
+// Every child of a node failed at once: the node was dead as it stood, and its own branch counts
+// one failure more (bench/RESULTS.md).
+inline void AllFailed(TFailures& failed, int line, int digit) {
+  failed.line[line] += kFailure;
+  failed.digit[line][digit] += failed.bump;
 }
 
 // Of the digits (a bit each), the one whose branches in the line failed most, the first on ties.

@@ -131,27 +131,42 @@ class Driver {
     typename Engine::Branch branch;
     Choose(s, branch);
     if (limits_.threads == 1) {
+      bool live = false;
       for (int i = 0; i + 1 < branch.count; ++i) {
         ++result_.Guesses;
         State child = s;
-        if (Take(child, branch, i)) CountTree(child);
+        if (Take(child, branch, i)) {
+          live = true;
+          CountTree(child);
+        }
         if (result_.Stopped) return;
       }
-      if (Take(s, branch, branch.count - 1)) CountTree(s);
+      if (Take(s, branch, branch.count - 1)) {
+        CountTree(s);
+      } else if (!live) {
+        AllFailed(branch);
+      }
       return;
     }
     // With other threads the children go one by one, so that a thread waiting for work can be
     // handed the shallowest ones left, the largest subtrees (see Share).
     const std::size_t depth = frames_.size();
     frames_.push_back({&s, &branch, 0});
+    int dead = 0;  // children failed at once here (others may be handed over)
     for (int i; (i = frames_[depth].next++) < branch.count && !result_.Stopped;) {
       if (pool_ && pool_->hungry.load(std::memory_order_relaxed) > 0) Share();
       result_.Guesses += i > 0;
       if (i + 1 < branch.count) {
         State child = s;
-        if (Take(child, branch, i)) CountTree(child);
+        if (Take(child, branch, i)) {
+          CountTree(child);
+        } else {
+          ++dead;
+        }
       } else if (Take(s, branch, i)) {
         CountTree(s);
+      } else if (++dead == branch.count) {
+        AllFailed(branch);
       }
     }
     frames_.pop_back();
@@ -168,6 +183,13 @@ class Driver {
       engine_.Choose(s, failures_, branch);
     } else {
       engine_.Choose(s, branch);
+    }
+  }
+  void AllFailed(const typename Engine::Branch& branch) {
+    if constexpr (kWeighs) {
+      if (!limits_.sharedTree) {
+        engine::SUDOKU_BUILD::AllFailed(failures_, branch.line, branch.digit);
+      }
     }
   }
   bool Take(State& s, const typename Engine::Branch& branch, int i) {
