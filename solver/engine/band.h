@@ -50,11 +50,12 @@ struct TFailures {
   std::uint32_t bump = kDigitFailure;
 };
 
-// For counting: a digit of the band or stack with the fewest configurations over all digits, one
-// with the fewest of them there, so that each side of the branch is as constrained as possible.
-// The line's configurations beyond one a digit count less for each failure there, and of the
-// digits with the fewest, the one that failed most goes first. triads[line][digit] are the
-// triads the digit has in play; some digit has two configurations or more.
+// For counting: a digit of the band or stack with the fewest configurations over all digits
+// (weighed as ConfigurationWeight), one with the fewest of them there, so that each side of the
+// branch is as constrained as possible. The line's weight beyond one a digit counts less for each
+// failure there, and of the digits with the fewest, the one that failed most goes first.
+// triads[line][digit] are the triads the digit has in play; some digit has two configurations or
+// more.
 void ChooseBranch(const unsigned (&triads)[6][9], const TFailures& failed, TBranch& branch);
 
 // The branch over the configurations of digit + 1 in a line, given the triads it has in play there.
@@ -91,7 +92,15 @@ namespace SUDOKU_BUILD {
 // A failure in a line's count: sixteenths, so that it decays smoothly (see Failed).
 inline constexpr std::uint32_t kFailure = 16;
 
-// A line's rank for the branch, the lowest first: its configurations beyond one a digit (over),
+// A digit's n configurations (1..6) in a line's rank: about 1 + 3 log2 n (1, 4, 6, 7, 8, 9), so
+// that a line ranks by the product of its digits' configurations, the ways left to place them,
+// rather than their sum (fewer guesses, bench/RESULTS.md). The lane engine adds the same two
+// steps as bits.
+constexpr std::uint32_t ConfigurationWeight(std::uint32_t n) {
+  return n + 2 * (n >= 2) + (n >= 3);
+}
+
+// A line's rank for the branch, the lowest first: its digits' weights beyond one a digit (over),
 // shared out among its failures plus one (from a table: the division would cost more than the
 // rest of the choice), then the line k itself. The decay keeps a line's count below 66 (two
 // failures at least come before each AllFailed), well inside the table; the cap is for safety.

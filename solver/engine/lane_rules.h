@@ -207,6 +207,14 @@ inline V Configurations(V x) {
          (b >> 2 & kFields1);
 }
 
+// Each count of Configurations as its ConfigurationWeight: n + 2 [n >= 2] + [n >= 3], for n up
+// to 6.
+template <class V>
+inline V Weights(V n) {
+  const V half = n >> 1, quarter = n >> 2;
+  return n + (((half | quarter) & kFields1) << 1) + ((quarter | (half & n)) & kFields1);
+}
+
 // The engine over a layout. The open cells read as in the band engine; the bitboards through the
 // layout.
 template <class L>
@@ -259,8 +267,8 @@ class TLaneEngine : public TBandReading<typename L::State> {
         BandIndex(Triads(f[0])) | BandIndex(Triads(f[1])) << 10 | BandIndex(Triads(f[2])) << 20,
         StackIndex(v, 0) | StackIndex(v, 1) << 10 | StackIndex(v, 2) << 20};
     const Lanes counts[2] = {Configurations(lines[0]), Configurations(lines[1])};
-    // The sums of all digits' configurations, three lines to a lane as they are counted.
-    const std::uint32_t totals[2] = {L::AddAll(counts[0]), L::AddAll(counts[1])};
+    // The sums of all digits' weights, three lines to a lane as they are counted.
+    const std::uint32_t totals[2] = {L::AddAll(Weights(counts[0])), L::AddAll(Weights(counts[1]))};
     std::uint32_t rank = ~0u;
     for (int k = 0; k < 6; ++k) {
       const std::uint32_t total = totals[k / 3] >> 10 * (k % 3) & 0x3FF;
