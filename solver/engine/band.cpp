@@ -12,7 +12,7 @@ void ChooseBranch(const unsigned (&triads)[6][9], const TFailures& failed, TBran
   std::uint32_t rank = ~0u;
   for (int k = 0; k < 6; ++k) {
     std::uint32_t total = 0;
-    for (const unsigned x : triads[k]) total += portable::ConfigurationWeight(t.configurations[x]);
+    for (const unsigned x : triads[k]) total += t.weights[x];
     // Some digit with two configurations or more: after Propagate every digit has one at least.
     if (total > 9) rank = std::min(rank, portable::LineRank(total - 9, failed.line[k], k));
   }

@@ -186,6 +186,7 @@ struct Tables {
   std::uint16_t single[512]{};         // a 9-bit row with exactly one bit, else 0
   std::uint16_t permutable[512]{};     // triads that some permutation uses
   std::uint8_t configurations[512]{};  // how many permutations the triads allow
+  std::uint8_t weights[512]{};         // their ConfigurationWeight, for the branch
   std::uint32_t triadCells[512]{};     // band triads as cells
   std::uint32_t peers[27]{};           // row and block within the band, not the cell
 };
@@ -210,6 +211,7 @@ constexpr Tables MakeTables() {
       }
     }
     t.permutable[x] = static_cast<std::uint16_t>(used);
+    t.weights[x] = static_cast<std::uint8_t>(ConfigurationWeight(t.configurations[x]));
   }
   for (int p = 0; p < 27; ++p) t.peers[p] = (RowOf(p) | BoxOf(p)) & ~(1u << p);
   return t;
