@@ -76,7 +76,9 @@ void TriadCells(bool column, int b, int p, bool drop, std::uint32_t (&clear)[3])
 
 // The masks of the AVX2 build's rules (band::kVectorMasks), each in the eight lanes of a 256-bit
 // vector, in memory that build cannot see into: there GCC 12 takes each as an operand of the
-// instruction instead of rebuilding it from a general-purpose register at every use.
+// instruction instead of rebuilding it from a general-purpose register at every use. Hidden, so
+// that position-independent code reaches it relative to the instruction: through the GOT's address
+// in a register, GCC copied all the masks to the stack at the sweep's entry.
 inline constexpr int kVectorMaskCount = 12;
 struct alignas(32) TMaskLanes {
   std::uint32_t lanes[8];
@@ -84,7 +86,7 @@ struct alignas(32) TMaskLanes {
 struct TMaskTable {
   TMaskLanes rows[kVectorMaskCount];
 };
-extern const TMaskTable kVectorMaskLanes;
+extern const TMaskTable kVectorMaskLanes __attribute__((visibility("hidden")));
 
 // Inline code, in the namespace of the build that includes it (see build.h).
 namespace SUDOKU_BUILD {
