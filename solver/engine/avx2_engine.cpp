@@ -160,20 +160,6 @@ inline Split Whole(Split x, std::uint32_t unit) {
   return {sudoku::engine::SUDOKU_BUILD::Whole(x.v, unit), (x.s & unit) != 0 ? unit : 0u};
 }
 
-// RowSingles for the sweep, where every row of every digit keeps a place (a row left empty has lost
-// its triads, and the filter step that follows fails): one taken from each row then borrows within
-// it, and a row of one cell is a row with nothing left after its lowest bit.
-template <class V>
-inline V LoneInRows(V f) {
-  const V rest = f & (f - Mask<V>(kFirstColumn));
-  V any = rest | rest >> 1;
-  any |= any >> 2;
-  any |= any >> 4;
-  any |= rest >> 8;
-  const V single = ~any & Mask<V>(kFirstColumn);
-  return f & ((single << 9) - single);
-}
-
 // Digits 1-8 of each band in a vector, digit 9 beside them.
 struct alignas(32) TAvx2State {
   Vec places[3];          // [band]: lane d, the cells where digit d + 1 stands or may stand
@@ -323,10 +309,10 @@ bool SweepBands(TAvx2State& s, int dirty) {
       twice[b] |= once & nine;
       once |= nine;
       if ((band::kAll & ~once) || (twice[b] & ~open[b])) return false;
-      solved[b] = (LoneInRows(f[b]) | (f[b] & (alone | ~twice[b]))) & open[b];
+      solved[b] = (RowSingles(f[b]) | (f[b] & (alone | ~twice[b]))) & open[b];
     }
     const Nine solved9 =
-        (LoneInRows(g) | (g & (alone9 | ~Nine{twice[0], twice[1], twice[2], ~0u}))) &
+        (RowSingles(g) | (g & (alone9 | ~Nine{twice[0], twice[1], twice[2], ~0u}))) &
         Nine{open[0], open[1], open[2], 0};
     if (!Any(solved[0] | solved[1] | solved[2]) && ZeroLanes(solved9) == 7) break;
     changed = solving = true;

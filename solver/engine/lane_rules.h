@@ -139,12 +139,14 @@ inline V StackPermutable(V v) {
   return v & BandNext((next & BandNext(after)) | (after & BandNext(next)));
 }
 
-// Cells in rows of f with exactly one cell: rows with one triad, of one cell.
+// Cells in rows of f with exactly one cell, where no row of f is empty (as in the sweeps: a row
+// left empty has lost its triads, and the filter step that follows fails). Taking one from each
+// row then borrows within it, and leaves nothing in a row of one cell.
 template <class V>
-inline V RowSingles(V f, V triads) {
-  const V full = Majority(f, f >> 1, f >> 2) & Mask<V>(kTriadStarts);  // with two cells or more
-  const V many = Majority(triads, triads >> 3, triads >> 6) | full | full >> 3 | full >> 6;
-  const V single = ~many & Mask<V>(kFirstColumn);
+inline V RowSingles(V f) {
+  const V rest = f & (f - Mask<V>(kFirstColumn));
+  const V triads = rest | rest >> 1 | rest >> 2;
+  const V single = ~(triads | triads >> 3 | triads >> 6) & Mask<V>(kFirstColumn);
   return f & ((single << 9) - single);
 }
 
@@ -419,7 +421,7 @@ class TLaneEngine : public TBandReading<typename L::State> {
         L::CountLanes(f[b], once, twice);
         // A cell without a digit, or a solved one with two.
         if ((band::kAll & ~once) || (twice & ~open[b])) return false;
-        solved[b] = (RowSingles(f[b], filtered[b]) | (f[b] & (L::Splat(~twice) | alone))) & open[b];
+        solved[b] = (RowSingles(f[b]) | (f[b] & (L::Splat(~twice) | alone))) & open[b];
       }
       if (!L::Any(solved[0] | solved[1] | solved[2])) break;
       changed = solving = true;
