@@ -45,6 +45,7 @@ inline Zmm GivensOf(__m256i cells) {
 }
 
 constexpr Zmm kIota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+constexpr Zmm kFirstOfHalf = {~0u, 0, 0, 0, 0, 0, 0, 0, ~0u, 0, 0, 0, 0, 0, 0, 0};
 constexpr Zmm kDigits = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0, 0};
 
 // One zmm register per band, all nine digits in it.
@@ -81,6 +82,43 @@ struct LaneLayout {
     for (int d = 0; d < 9; ++d) out[d] = low[d] | std::uint64_t{high[d]} << 32;
   }
 
+  // The tally's counts of three and four digits over the nine lanes, as sums: digits 1-8 of low
+  // in lanes 0-7 and of high in lanes 8-15, added in pairs by halves, digit 9 at the first step.
+  static void Tally(Lanes low, Lanes high, Lanes lowCertain, Lanes highCertain, TTriadTally& t) {
+    Count(low, high, t.p3, t.p4);
+    Count(lowCertain, highCertain, t.c3, t.c4);
+  }
+  static void Count(Lanes low, Lanes high, std::uint64_t& three, std::uint64_t& four) {
+    const Lanes x =
+        __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+    const Lanes ninth = __builtin_shufflevector(low, high, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26,
+                                                27, 28, 29, 30, 31) &
+                        kFirstOfHalf;
+    const Lanes y =
+        __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11);
+    // Sums of pairs in two bits; the ninth digit joins the first pair, which it cannot carry
+    // past 3 (where s0 is set, x & y is not).
+    const Lanes s0 = x ^ y, a0 = s0 ^ ninth, a1 = (x & y) | (s0 & ninth);
+    const Lanes b0 =
+        __builtin_shufflevector(a0, a0, 2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
+    const Lanes b1 =
+        __builtin_shufflevector(a1, a1, 2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
+    const Lanes c = a0 & b0;
+    const Lanes d0 = a0 ^ b0, d1 = a1 ^ b1 ^ c, d2 = (a1 & b1) | (c & (a1 | b1));
+    const Lanes e0 =
+        __builtin_shufflevector(d0, d0, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const Lanes e1 =
+        __builtin_shufflevector(d1, d1, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const Lanes e2 =
+        __builtin_shufflevector(d2, d2, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const Lanes c0 = d0 & e0, r0 = d0 ^ e0, r1 = d1 ^ e1 ^ c0;
+    const Lanes c1 = (d1 & e1) | (c0 & (d1 | e1));
+    // Four or more: bit 2 or 3 of the sum, that is d2, e2 or a carry into them.
+    const Lanes many = d2 | e2 | c1;
+    const Lanes some = many | (r1 & r0);
+    four = many[0] | std::uint64_t{many[8]} << 32;
+    three = some[0] | std::uint64_t{some[8]} << 32;
+  }
   static Lanes Givens(const TBoard& board, int b) { return GivensOf(BandCells(board, b)); }
   static Lanes WithLane(Lanes x, int d, std::uint32_t v) {
     return reinterpret_cast<Lanes>(_mm512_mask_set1_epi32(

@@ -32,6 +32,9 @@
 //   L::WithLane(x, d, v)     x with digit d + 1's lane set to v (in place of L::FromArray)
 //   L::Extract(x, mask)      the bits of x under mask, packed down (the residual count's
 //                            candidates and units then come a word at a time)
+//   L::Tally(h, v, hc, vc, t)    the triad rule's tally (p3, p4, c3 and c4 of t) from the lanes,
+//                            before any word is made (TriadStep then widens only where there
+//                            is work)
 // and TMask<V>::Of(c), the masks of the bit rules as vectors V it loads from memory, where the
 // compiler would rebuild them from scalars at every use.
 #pragma once
@@ -551,15 +554,29 @@ class TLaneEngine : public TBandReading<typename L::State> {
     const Lanes hCertain = h & ~hOthers;
     const Lanes v = Fold(f[0]) | Fold(f[1]) << 9 | Fold(f[2]) << 18;
     const Lanes vCertain = v & ~(v >> 9 | v >> 18 | v << 9 | v << 18) & band::kAll;
-    alignas(64) std::uint64_t inPlay[9], certain[9];
-    L::Widen(h, v, inPlay);
-    L::Widen(hCertain, vCertain, certain);
+    // todo[d]: the triads of digit d + 1 in play, not certain, where there is work.
+    alignas(64) std::uint64_t todo[9];
     TTriadTally tally;
-    for (int d = 0; d < 9; ++d) tally.Add(inPlay[d], certain[d]);
     constexpr std::uint64_t kAllTriads = kTriadStarts * 7ull | std::uint64_t{band::kAll} << 32;
-    if (tally.Broken(kAllTriads)) return -1;
-    const std::uint64_t work = tally.Work();
-    if (!work) return 0;
+    if constexpr (requires { L::Tally(h, v, hCertain, vCertain, tally); }) {
+      // Counted across the lanes, and the words made only where there is work: in a quarter of
+      // the calls.
+      L::Tally(h, v, hCertain, vCertain, tally);
+      if (tally.Broken(kAllTriads)) return -1;
+      const std::uint64_t work = tally.Work();
+      if (!work) return 0;
+      L::Widen(h & ~hCertain & static_cast<std::uint32_t>(work),
+               v & ~vCertain & static_cast<std::uint32_t>(work >> 32), todo);
+    } else {
+      alignas(64) std::uint64_t inPlay[9], certain[9];
+      L::Widen(h, v, inPlay);
+      L::Widen(hCertain, vCertain, certain);
+      for (int d = 0; d < 9; ++d) tally.Add(inPlay[d], certain[d]);
+      if (tally.Broken(kAllTriads)) return -1;
+      const std::uint64_t work = tally.Work();
+      if (!work) return 0;
+      for (int d = 0; d < 9; ++d) todo[d] = inPlay[d] & ~certain[d] & work;
+    }
     constexpr bool kByLane = requires(Lanes x) {
       L::WithLane(x, 0, 0u);
     };
@@ -569,7 +586,7 @@ class TLaneEngine : public TBandReading<typename L::State> {
     alignas(64) std::uint32_t clear[3][L::kSlots] = {};
     int changed = 0;
     for (int d = 0; d < 9; ++d) {
-      std::uint64_t x = inPlay[d] & ~certain[d] & work;
+      std::uint64_t x = todo[d];
       if (!x) continue;
       std::uint32_t cells[3] = {};
       for (; x; x &= x - 1) {
