@@ -15,6 +15,7 @@
 #include "cli/app.h"
 #include "fuzz/check.h"
 #include "fuzz/watchdog.h"
+#include "run/utf8.h"
 
 namespace {
 
@@ -52,8 +53,11 @@ std::vector<std::string_view> Lines(std::string_view text) {
 }
 
 // Lines that the program must answer: not blank (blanks and tabs) and not starting with '#',
-// after one trailing carriage return is dropped.
+// after one trailing carriage return is dropped, and a byte order mark at the input's start.
 std::size_t PuzzleLines(std::string_view input) {
+  if (input.starts_with(sudoku::kUtf8ByteOrderMark)) {
+    input.remove_prefix(sudoku::kUtf8ByteOrderMark.size());
+  }
   std::size_t count = 0;
   for (std::string_view line : Lines(input)) {
     if (line.ends_with('\r')) line.remove_suffix(1);
