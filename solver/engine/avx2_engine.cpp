@@ -411,6 +411,19 @@ struct BasicLayout : Avx2Layout {
     __builtin_memcpy(a, &x.v, sizeof x.v);
     a[8] = x.s;
   }
+  // Byte i of each digit's word copied to bytes i of the vector, its own bit of it tested.
+  static void ValueBytes(const std::uint32_t (&a)[16], std::uint8_t (&bytes)[32]) {
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2,
+                                            2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
+    __m256i x = _mm256_setzero_si256();
+    for (int d = 0; d < 9; ++d) {
+      const __m256i word = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(a[d])), spread);
+      const __m256i has = _mm256_cmpeq_epi8(_mm256_and_si256(word, bit), bit);
+      x = _mm256_or_si256(x, _mm256_and_si256(has, _mm256_set1_epi8(static_cast<char>(d + 1))));
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), x);
+  }
 };
 
 }  // namespace

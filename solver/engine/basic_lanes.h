@@ -15,6 +15,7 @@
 //   L::CountLanes(x, once, twice)     the bits set in some lane, and in two lanes or more
 //   L::AddAll(x)     the sum of the lanes
 //   L::LoadLanes(a), L::StoreLanes(a, x)   lanes from and to 16 words, digit d at a[d]
+//   L::ValueBytes(a, bytes)   optional: byte i the digit d + 1 whose word a[d] has bit i, else 0
 //
 // A digit's candidates in a band are one word, a row of the band at every tenth bit, so that a
 // row's bits are counted without borrowing from the next row:
@@ -342,10 +343,24 @@ class TBasicLanes {
     if (listener != nullptr) listener->OnPlaced(row + 1, column + 1, d + 1);
   }
 
-  // The values of the cells that passes without a listener filled.
+  // The values of the cells that passes without a listener filled. Where the layout has each
+  // cell's digit as a byte, the band is written whole: the other cells get the value they hold,
+  // and a loop a digit cost a mispredicted exit each.
   void WriteValues() {
     for (int b = 0; b < 3; ++b) {
       if (unwritten_[b] == 0) continue;
+      if constexpr (requires(std::uint8_t(&bytes)[32]) { L::ValueBytes(values_[b], bytes); }) {
+        alignas(32) std::uint8_t bytes[32];
+        L::ValueBytes(values_[b], bytes);
+        for (int r = 0; r < 3; ++r) {
+          for (int c = 0; c < 9; ++c) {
+            s_.grid.cells[3 * b + r][c][TWorkGrid::kValue] =
+                static_cast<std::int8_t>(bytes[10 * r + c]);
+          }
+        }
+        unwritten_[b] = 0;
+        continue;
+      }
       for (int d = 0; d < 9; ++d) {
         for (std::uint32_t x = values_[b][d] & unwritten_[b]; x != 0; x &= x - 1) {
           const int bit = __builtin_ctz(x);

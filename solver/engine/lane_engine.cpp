@@ -208,6 +208,14 @@ struct BasicLayout : LaneLayout {
   static __m512i M(V x) { return reinterpret_cast<__m512i>(x); }
   static V LoadLanes(const std::uint32_t (&a)[kSlots]) { return FromArray(a); }
   static void StoreLanes(std::uint32_t (&a)[16], V x) { __builtin_memcpy(a, &x, sizeof x); }
+  // Each digit's word read straight into a mask register, and its byte moved in under it.
+  static void ValueBytes(const std::uint32_t (&a)[16], std::uint8_t (&bytes)[32]) {
+    __m256i x = _mm256_setzero_si256();
+    for (int d = 0; d < 9; ++d) {
+      x = _mm256_mask_mov_epi8(x, _cvtu32_mask32(a[d]), _mm256_set1_epi8(static_cast<char>(d + 1)));
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), x);
+  }
 };
 
 }  // namespace
