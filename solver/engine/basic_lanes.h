@@ -91,9 +91,42 @@ class TBasicLanes {
  public:
   using V = typename L::V;
 
+  // Every value must lie in 0..9.
+  explicit TBasicLanes(TBasicState& state) : s_(state) { Read(); }
+
+  // Passes until one sets BasicDone or `most` have run; the number run. A pass depends on the
+  // values alone, so the pass after one that placed nothing would place nothing and find the total
+  // that one stored: it is counted, and sets BasicDone, without being run.
+  //
+  // Without a listener, every pass places all its claims at once, unchecked: a clash, two claims
+  // on one cell, leaves that cell with two values, which the values show at the end. Then the
+  // passes run again from the grid, which they have not written yet, each claim checked. Clashes
+  // come only from grids without a solution, and the check cost every pass a count of its claims.
+  int Run(TPlacementListener* listener, int most) {
+    if (listener == nullptr) {
+      const std::int32_t filled = s_.FilledCount, total = s_.PrevCandidateTotal;
+      const std::uint8_t done = s_.BasicDone;
+      const int passes = Passes<kUnchecked>(nullptr, most);
+      if (!Clashed()) {
+        WriteValues();
+        return passes;
+      }
+      s_.FilledCount = filled;
+      s_.PrevCandidateTotal = total;
+      s_.BasicDone = done;
+      Read();
+    }
+    const int passes = Passes<kChecked>(listener, most);
+    WriteValues();
+    return passes;
+  }
+
+ private:
+  enum TClaims { kUnchecked, kChecked };
+
   // Every value must lie in 0..9. Without a branch per cell: givens come in no order a predictor
   // learns.
-  explicit TBasicLanes(TBasicState& state) : s_(state) {
+  void Read() {
     std::uint32_t cells[3][10] = {};  // [band][value]: the cells that hold it, 0 for empty
     for (int r = 0; r < 9; ++r) {
       for (int c = 0; c < 9; ++c) {
@@ -108,25 +141,36 @@ class TBasicLanes {
     }
   }
 
-  // Passes until one sets BasicDone or `most` have run; the number run. A pass depends on the
-  // values alone, so the pass after one that placed nothing would place nothing and find the total
-  // that one stored: it is counted, and sets BasicDone, without being run.
-  int Run(TPlacementListener* listener, int most) {
+  template <TClaims kClaims>
+  int Passes(TPlacementListener* listener, int most) {
     int passes = 0;
     do {
       const std::int32_t filled = s_.FilledCount;
-      Pass(listener);
+      if (kClaims == kChecked) {
+        if (listener != nullptr || !PassAtOnce<kChecked>()) PassInOrder(listener);
+      } else {
+        PassAtOnce<kUnchecked>();
+      }
       ++passes;
       if (s_.BasicDone == 0 && s_.FilledCount == filled && passes < most) {
         s_.BasicDone = 1;
         ++passes;
       }
     } while (s_.BasicDone == 0 && passes < most);
-    WriteValues();
     return passes;
   }
 
- private:
+  // Whether some cell holds two values.
+  bool Clashed() const {
+    std::uint32_t clash = 0;
+    for (int b = 0; b < 3; ++b) {
+      std::uint32_t once, twice;
+      L::CountLanes(L::LoadLanes(values_[b]), once, twice);
+      clash |= twice;
+    }
+    return clash != 0;
+  }
+
   // Where each rule places, lane by lane, and the flags after the block step, for the placements
   // one by one.
   struct TFound {
@@ -239,15 +283,11 @@ class TBasicLanes {
     }
   }
 
-  void Pass(TPlacementListener* listener) {
-    if (listener == nullptr && PassAtOnce()) return;
-    PassInOrder(listener);
-  }
-
   // Unless a listener watches, the order of the placements shows only where two rules claim one
   // cell for two digits, which a grid with a solution never has: then every claim is placed at
-  // once, and the grid's values are written when the passes end. False, with nothing changed,
-  // where two claims clash.
+  // once, and the grid's values are written when the passes end. Checked, false with nothing
+  // changed where two claims clash.
+  template <TClaims kClaims>
   bool PassAtOnce() {
     TPass p;
     Build<false>(p);
@@ -258,7 +298,7 @@ class TBasicLanes {
                   (p.after[b] & L::Splat(p.cellSingles[b]));
       std::uint32_t twice;
       L::CountLanes(claims[b], cells[b], twice);
-      clash |= twice;
+      if (kClaims == kChecked) clash |= twice;
     }
     if (clash != 0) return false;
     for (int b = 0; b < 3; ++b) {
