@@ -105,14 +105,15 @@ template <class V>
 inline V BlockAfter(V x) {
   return (x >> 6 & Mask<V>(kBlock0)) | (x << 3 & Mask<V>(kBlock1 | kBlock2));
 }
-// Row r + 1 at row r.
+// Row r + 1 at row r, with what row 1 leaves above the band.
 template <class V>
 inline V RowNext(V x) {
-  return (x >> 9 | x << 18) & Mask<V>(kTriadStarts);
+  return x >> 9 | x << 18;
 }
 // Moves of rows and moves of blocks commute, and a move of rows distributes over &, so
 // NextBlock(r + 1) & BlockAfter(r + 2) | BlockAfter(r + 1) & NextBlock(r + 2) is one move of rows
-// of what the block moves give: ten shifts, where moving the rows first takes twelve.
+// of what the block moves give: ten shifts, where moving the rows first takes twelve. The block
+// moves and t hold only triads of the band, so each & drops what the row moves leave above it.
 template <class V>
 inline V Permutable(V t) {
   const V next = NextBlock(t), after = BlockAfter(t);
@@ -396,7 +397,8 @@ class TLaneEngine : public TBandReading<typename L::State> {
       for (int b = 0; b < 3; ++b) {
         if (!(filter >> b & 1)) continue;
         const Lanes triads = Permutable(filtered[b]);
-        const Lanes kept = f[b] & (triads | triads << 1 | triads << 2);
+        // Each triad's three cells: 7 at each first cell, which lie three bits apart.
+        const Lanes kept = f[b] & ((triads << 3) - triads);
         if (L::AnyZero(kept)) return false;
         changed |= L::Any(kept ^ f[b]);
         f[b] = kept;
