@@ -408,12 +408,12 @@ class TLaneEngine : public TBandReading<typename L::State> {
       // Singles need no new filter: one that a filter would have stopped (two rows left in one
       // block) empties a row, which the next filter finds.
       // The columns where a digit has one place left, in all three bands.
-      const Lanes many = FoldTwice(f[0]) | FoldTwice(f[1]) | FoldTwice(f[2]) |
-                         Majority(Fold(f[0]), Fold(f[1]), Fold(f[2]));
+      // The bands merged a cell at a time first (in some band, in two or more), so that the rows
+      // are folded twice in all instead of twice a band.
+      const Lanes any = f[0] | f[1] | f[2], shared = Majority(f[0], f[1], f[2]);
+      const Lanes many = Majority(any, any >> 9, any >> 18) | shared | shared >> 9 | shared >> 18;
       const Lanes alone = Unfold(~many & 0x1FFu);
-      if (kColumns && L::Any((Fold(f[0]) | Fold(f[1]) | Fold(f[2])) ^ L::Digits(0x1FFu))) {
-        return false;
-      }
+      if (kColumns && L::Any(Fold(any) ^ L::Digits(0x1FFu))) return false;
       Lanes solved[3];
 #pragma GCC unroll 3
       for (int b = 0; b < 3; ++b) {
