@@ -431,20 +431,20 @@ class TLaneEngine : public TBandReading<typename L::State> {
       if (!L::Any(solved[0] | solved[1] | solved[2])) break;
       changed = solving = true;
       fresh = 7;
-      Lanes columns[3];
+      // The columns solved in any band, cleared from all bands at once: a band keeps its own solved
+      // cells, and the rest of their columns lie in the blocks it clears.
+      const Lanes columns = Unfold(Fold(solved[0] | solved[1] | solved[2]));
 #pragma GCC unroll 3
       for (int b = 0; b < 3; ++b) {
         // Two digits solving one cell leave it with two, which the next round finds. One digit
-        // solving two cells of a row or block leaves no completion: found once the bands are still
-        // (below), since each keeps the digit and the rounds between only lose candidates.
+        // solving two cells of a row, block or column leaves no completion: found once the bands
+        // are still (below), since each keeps the digit and the rounds between only lose
+        // candidates.
         const std::uint32_t cells = L::OrAll(solved[b]);
         open[b] &= ~cells;
-        f[b] = f[b] & (~L::Splat(cells) | solved[b]) & ~(RowsAndBlocks(solved[b]) & ~solved[b]);
-        columns[b] = Unfold(Fold(solved[b]));
+        f[b] = f[b] & (~L::Splat(cells) | solved[b]) &
+               ~((columns | RowsAndBlocks(solved[b])) & ~solved[b]);
       }
-      f[0] = f[0] & ~(columns[1] | columns[2]);
-      f[1] = f[1] & ~(columns[0] | columns[2]);
-      f[2] = f[2] & ~(columns[0] | columns[1]);
       // The filter sees triads only: while none emptied, it would keep them all.
 #pragma GCC unroll 3
       for (int b = 0; b < 3; ++b) {
@@ -454,12 +454,15 @@ class TLaneEngine : public TBandReading<typename L::State> {
       }
     }
     if (solving) {
-      // Every solved cell holds one digit now; two of them alike in a row or block cannot both
-      // stand. (Two in a column of different bands cleared each other, which the last round saw.)
+      // Every solved cell holds one digit now; two of them alike in a row, block or column cannot
+      // both stand (a column's cells in one band share a block).
+      Lanes closed[3];
 #pragma GCC unroll 3
       for (int b = 0; b < 3; ++b) {
-        if (L::Any(Twice(f[b] & L::Splat(band::kAll & ~open[b])))) return false;
+        closed[b] = f[b] & L::Splat(band::kAll & ~open[b]);
+        if (L::Any(Twice(closed[b]))) return false;
       }
+      if (L::Any(Majority(Fold(closed[0]), Fold(closed[1]), Fold(closed[2])))) return false;
     }
     for (int b = 0; b < 3; ++b) {
       L::Store(s, b, f[b]);
