@@ -97,13 +97,17 @@ inline V Triads(V f) {
 
 // Triads (at their first cells) that some row-to-block permutation uses: triad (r, k) stays when
 // the other two rows can take the other two blocks.
+// Each move takes one of two shifts under a mask: one ternary operation where a mask of each took
+// two ands and an or. The shift not taken leaves nothing at a triad of the band, nor above it.
 template <class V>
 inline V NextBlock(V x) {
-  return (x >> 3 & Mask<V>(kBlock0 | kBlock1)) | (x << 6 & Mask<V>(kBlock2));
+  const V low = x >> 3;
+  return low ^ ((x << 6 ^ low) & Mask<V>(kBlock2));
 }
 template <class V>
 inline V BlockAfter(V x) {
-  return (x >> 6 & Mask<V>(kBlock0)) | (x << 3 & Mask<V>(kBlock1 | kBlock2));
+  const V low = x >> 6;
+  return low ^ ((x << 3 ^ low) & Mask<V>(kBlock1 | kBlock2));
 }
 // Row r + 1 at row r, with what row 1 leaves above the band.
 template <class V>
