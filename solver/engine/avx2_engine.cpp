@@ -267,7 +267,7 @@ bool SweepBands(TAvx2State& s, int dirty) {
     for (int b = 0; b < 3; ++b) {
       if (!(filter >> b & 1)) continue;
       const Vec triads = Permutable(filtered[b]);
-      const Vec kept = f[b] & (triads | triads << 1 | triads << 2);
+      const Vec kept = f[b] & TriadSpans(triads);
       if (AnyZero(kept)) return false;
       changed |= Any(kept ^ f[b]);
       f[b] = kept;
@@ -276,7 +276,7 @@ bool SweepBands(TAvx2State& s, int dirty) {
     if (filter) {
       const Nine mask = reinterpret_cast<Nine>((kBandBits & filter) != 0);
       const Nine triads = Permutable(filtered9);
-      const Nine kept = (g & (triads | triads << 1 | triads << 2) & mask) | (g & ~mask);
+      const Nine kept = (g & TriadSpans(triads) & mask) | (g & ~mask);
       if (ZeroLanes(kept) & filter) return false;
       changed |= ZeroLanes(kept ^ g) != 7;
       g = kept;

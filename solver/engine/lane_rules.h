@@ -147,6 +147,13 @@ inline V StackPermutable(V v) {
   return v & BandNext((next & BandNext(after)) | (after & BandNext(next)));
 }
 
+// The three cells of each triad given at its first cell: 7 there, the first cells lying three
+// bits apart.
+template <class V>
+inline V TriadSpans(V t) {
+  return (t << 3) - t;
+}
+
 // Cells in rows of f with exactly one cell, where no row of f is empty (as in the sweeps: a row
 // left empty has lost its triads, and the filter step that follows fails). Taking one from each
 // row then borrows within it, and leaves nothing in a row of one cell.
@@ -401,8 +408,7 @@ class TLaneEngine : public TBandReading<typename L::State> {
       for (int b = 0; b < 3; ++b) {
         if (!(filter >> b & 1)) continue;
         const Lanes triads = Permutable(filtered[b]);
-        // Each triad's three cells: 7 at each first cell, which lie three bits apart.
-        const Lanes kept = f[b] & ((triads << 3) - triads);
+        const Lanes kept = f[b] & TriadSpans(triads);
         if (L::AnyZero(kept)) return false;
         changed |= L::Any(kept ^ f[b]);
         f[b] = kept;
